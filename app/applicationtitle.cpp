@@ -1,0 +1,19 @@
+#include "app/applicationtitle.h"
+
+namespace {
+QString &title()
+{
+    static QString value = ProductName;
+    return value;
+}
+} // namespace
+
+QString ApplicationTitle()
+{
+    return title();
+}
+
+void SetApplicationTitleText(const QString &text)
+{
+    title() = text;
+}

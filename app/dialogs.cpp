@@ -1,0 +1,8 @@
+#include "app/dialogs.h"
+
+#include "app/applicationtitle.h"
+
+void Dialogs::message(const QString &text, const QString &caption, Icon icon)
+{
+    showMessage(text, caption.isEmpty() ? ApplicationTitle() : caption, icon);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+// A hold on the running presentation program, taken for one hand-over and
+// released when it goes out of scope.
+class PresentationSession
+{
+public:
+    virtual ~PresentationSession() = default;
+
+    // Opens the file itself for editing. Throws Failure when it cannot.
+    virtual void open(const QString &absolutePath) = 0;
+
+    // Brings the program to the front. Throws Failure when it cannot.
+    virtual void makeVisible() = 0;
+};
+
+// The program that shows the templates we write. Tests replace it with a fake;
+// LibreOffice Impress stands in for it on Linux.
+class PresentationProgram
+{
+public:
+    virtual ~PresentationProgram() = default;
+
+    // Whether the program can be found. Must not start it: start-up stays fast.
+    virtual bool isInstalled() = 0;
+
+    // Starts the program in the background without a document window. The
+    // result is deliberately not examined: the next step finds out.
+    virtual void launch() = 0;
+
+    // Takes hold of the program. Throws Failure when it cannot be found.
+    virtual std::unique_ptr<PresentationSession> obtain() = 0;
+};

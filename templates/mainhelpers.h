@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Small questions to the file system: where the desktop is, whether a file or
+// a folder exists. They keep no state and show nothing.
+namespace Main {
+
+constexpr int DesktopFolderId = 0;
+
+// The file-system path of a special folder (only the desktop, id 0, is used),
+// or the empty text when the platform cannot name it.
+QString GetSpecialFolder(int folderId);
+
+// The desktop folder followed by one separator. Throws Failure when the
+// desktop folder cannot be named.
+QString DesktopFolder();
+
+// True when the path names something with a time stamp; never throws.
+bool FileExists(const QString &path);
+
+// True when the path names an existing folder; never throws.
+bool IsFolder(const QString &path);
+
+// Replaces the platform's answer for special folders; for tests. An empty
+// function restores the platform's answer.
+void SetSpecialFolderSource(std::function<QString(int)> source);
+
+} // namespace Main

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/dialogs.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+// Records every message box and answers folder pickers from a queue, so a
+// test can check exactly what the user would have seen.
+class FakeDialogs : public Dialogs
+{
+public:
+    struct Message
+    {
+        QString text;
+        QString caption;
+        Icon icon;
+    };
+
+    struct Browse
+    {
+        QWidget *owner;
+        QString prompt;
+        QString initialFolder;
+    };
+
+    QList<Message> messages;
+    QList<Browse> browses;
+    QStringList browseAnswers;         // taken from the front; empty = cancel
+    std::function<void()> onMessage;   // runs while a box would be open
+    std::function<void()> onBrowse;    // runs while the picker would be open
+    bool failNextBrowse = false;       // the picker itself fails
+
+    QStringList texts() const;
+    QString browseForFolder(QWidget *owner, const QString &prompt,
+                            const QString &initialFolder) override;
+
+protected:
+    void showMessage(const QString &text, const QString &caption, Icon icon) override;
+};
