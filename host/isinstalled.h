@@ -1,0 +1,13 @@
+#pragma once
+
+class Dialogs;
+class PresentationProgram;
+
+namespace IsInstalled {
+
+// The start-up check for the presentation program. Returns true when it can
+// be found; otherwise tells the user and returns false, and the program ends
+// before its window is ever shown. Never starts the program.
+bool RequirePowerPoint(PresentationProgram &program, Dialogs &dialogs);
+
+} // namespace IsInstalled

@@ -1,0 +1,83 @@
+#include "templates/creationworkflow.h"
+
+#include "app/dialogs.h"
+#include "app/errorreport.h"
+#include "app/failure.h"
+#include "app/programfolder.h"
+#include "host/openinpowerpoint.h"
+#include "templates/archive.h"
+#include "templates/mainhelpers.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// Clears the flag however the run ends.
+class BusyScope
+{
+public:
+    explicit BusyScope(bool &busy) : m_busy(busy) { m_busy = true; }
+    ~BusyScope() { m_busy = false; }
+    BusyScope(const BusyScope &) = delete;
+    BusyScope &operator=(const BusyScope &) = delete;
+
+private:
+    bool &m_busy;
+};
+
+} // namespace
+
+QString OutputPath(const QString &outputFolderText, const QString &name)
+{
+    QString path = outputFolderText;
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path + name + QStringLiteral(".potx");
+}
+
+void CreateSamplePresentation(const CreationInputs &inputs, Dialogs &dialogs,
+                              PresentationProgram &program, bool &busy)
+{
+    if (busy) // 100
+        return;
+    const BusyScope busyScope(busy); // 102, and 132 on the way out
+    HandlerSteps steps(dialogs, QStringLiteral("PushButton1_Click"));
+
+    const bool archiveMissing = steps.test(104, [] {
+        return !Main::FileExists(ProgramFolderFile(QStringLiteral("templates.dat")));
+    });
+    if (archiveMissing) {
+        steps.run(130, [&] {
+            dialogs.message(QDir::toNativeSeparators(ProgramFolder())
+                            + QDir::separator() + QStringLiteral("templates.dat not found"));
+        });
+        return;
+    }
+
+    if (steps.test(106, [&] { return inputs.catalogCount() < 1; }))
+        return;
+
+    if (steps.test(108, [&] { return !Main::IsFolder(inputs.outputFolderText()); })) {
+        steps.run(128, [&] {
+            dialogs.message(QStringLiteral("Folder does not exist. Please select another folder."));
+        });
+        return;
+    }
+
+    QString outputPath;
+    bool written = false;
+    const bool extracted = steps.run(114, [&] {
+        const int position = inputs.selectedPosition();
+        if (position < 1)
+            throw Failure(QStringLiteral("No template is selected."));
+        outputPath = OutputPath(inputs.outputFolderText(), inputs.selectedName());
+        written = ExtractTemplate(outputPath, qint16(position), dialogs);
+    });
+    // A file that was not written is neither handed over nor reported as done.
+    if (!extracted || !written)
+        return;
+
+    OpenInPowerPoint(QFileInfo(outputPath).absoluteFilePath(), program, steps);
+    steps.run(126, [&] { dialogs.message(QStringLiteral("Done.")); });
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class Dialogs;
+class PresentationProgram;
+
+// What the creation reads from the main window, at the step that needs it.
+class CreationInputs
+{
+public:
+    virtual ~CreationInputs() = default;
+    virtual QString outputFolderText() const = 0;
+    virtual int catalogCount() const = 0;
+    // 1-based position of the selected catalog entry, 0 when none is selected.
+    virtual int selectedPosition() const = 0;
+    virtual QString selectedName() const = 0;
+};
+
+// The output folder text, one separator only when it lacks one, the name and
+// ".potx".
+QString OutputPath(const QString &outputFolderText, const QString &name);
+
+// Writes the selected template into the output folder, hands it to the
+// presentation program and says "Done.". `busy` keeps a second press during a
+// run from doing anything; it is cleared again on every path.
+void CreateSamplePresentation(const CreationInputs &inputs, Dialogs &dialogs,
+                              PresentationProgram &program, bool &busy);
