@@ -1,0 +1,94 @@
+#include "app/appearance.h"
+
+#include "app/failure.h"
+#include "app/programfolder.h"
+#include "app/skinframework.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPalette>
+#include <QRadioButton>
+
+namespace {
+
+// Only the window's own standard kinds take the colour; push buttons, the
+// list, text boxes and picture boxes keep theirs.
+bool TakesButtonFace(const QWidget *control)
+{
+    if (qobject_cast<const QGroupBox *>(control) || qobject_cast<const QRadioButton *>(control)
+        || qobject_cast<const QCheckBox *>(control))
+        return true;
+    if (qobject_cast<const QLabel *>(control))
+        return !control->property(PictureBoxProperty).toBool();
+    return false;
+}
+
+// A plain file: folders, hidden files and special files (pipes, devices,
+// dangling links) do not count.
+bool IsPlainFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && !info.isHidden();
+}
+
+} // namespace
+
+void MarkAsPictureBox(QLabel *label)
+{
+    label->setProperty(PictureBoxProperty, true);
+}
+
+void SetBackColor(QWidget *control, const QColor &colour)
+{
+    QPalette palette = control->palette();
+    palette.setColor(control->backgroundRole(), colour);
+    control->setPalette(palette);
+    control->setAutoFillBackground(true);
+}
+
+QColor BackColor(const QWidget *control)
+{
+    return control->palette().color(control->backgroundRole());
+}
+
+void ApplySkin(QWidget *form, SkinFramework &engine)
+{
+    const QString skinPath = ProgramFolderFile(SkinFileName);
+    if (!IsPlainFile(skinPath))
+        return;
+
+    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    SetBackColor(form, buttonFace);
+    const QList<QWidget *> controls = form->findChildren<QWidget *>();
+    for (QWidget *control : controls) {
+        if (TakesButtonFace(control))
+            SetBackColor(control, buttonFace);
+    }
+
+    // Whether the engine could load the skin does not matter here: a skin it
+    // cannot use leaves the window's look, and the colours above stay.
+    engine.LoadSkin(skinPath, QString());
+    engine.SetApplyOptions(engine.ApplyOptions() | SkinFramework::ApplySkinToWindow);
+    engine.SetOption(5, true);
+    engine.SetOption(10, true);
+    engine.ApplyWindow(form);
+}
+
+void SetApplicationTitle(const QString &productName)
+{
+    QString title = productName;
+    while (title.size() > ApplicationTitleMaxLength) {
+        const qsizetype lastSpace = title.lastIndexOf(QLatin1Char(' '));
+        if (lastSpace < 0) {
+            throw Failure(QStringLiteral("The application title \"%1\" is longer than %2 characters "
+                                         "and has no space to cut it at.")
+                              .arg(title)
+                              .arg(ApplicationTitleMaxLength));
+        }
+        title.truncate(lastSpace);
+    }
+    SetApplicationTitleText(title);
+}

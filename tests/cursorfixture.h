@@ -1,0 +1,66 @@
+#pragma once
+
+// Writes small Windows cursor files for tests: Qt writes the icon, and the
+// header is turned into a cursor's (type 2, hotspot in the entry).
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QColor>
+#include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QPainter>
+#include <QtEndian>
+
+namespace CursorFixture {
+
+// Offsets in the file: the directory is 6 bytes, then the first entry.
+constexpr int TypeOffset = 2;
+constexpr int CountOffset = 4;
+constexpr int HotspotXOffset = 6 + 4;
+constexpr int HotspotYOffset = 6 + 6;
+constexpr int ImageSizeOffset = 6 + 8;
+constexpr int ImageOffsetOffset = 6 + 12;
+
+// A 32 x 32 picture: transparent, with a red block whose top-left pixel is
+// (4, 4), so a test can tell the picture was read.
+inline QImage Picture()
+{
+    QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.fillRect(4, 4, 12, 20, QColor(255, 0, 0));
+    return image;
+}
+
+inline QByteArray CursorBytes(quint16 hotspotX, quint16 hotspotY, const QImage &picture = Picture())
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "ico");
+    if (!writer.write(picture))
+        qFatal("the icon writer failed: %s", qPrintable(writer.errorString()));
+    qToLittleEndian<quint16>(2, bytes.data() + TypeOffset);
+    qToLittleEndian<quint16>(hotspotX, bytes.data() + HotspotXOffset);
+    qToLittleEndian<quint16>(hotspotY, bytes.data() + HotspotYOffset);
+    return bytes;
+}
+
+inline void PutU16(QByteArray &bytes, int offset, quint16 value)
+{
+    qToLittleEndian<quint16>(value, bytes.data() + offset);
+}
+
+inline void PutU32(QByteArray &bytes, int offset, quint32 value)
+{
+    qToLittleEndian<quint32>(value, bytes.data() + offset);
+}
+
+inline bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace CursorFixture

@@ -1,0 +1,181 @@
+#include "app/failure.h"
+#include "app/handcursor.h"
+#include "app/windowpointer.h"
+
+#include "cursorfixture.h"
+
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+using namespace CursorFixture;
+
+class TestHandCursor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void readsPictureAndHotspot_data();
+    void readsPictureAndHotspot();
+    void damagedFileIsAFailure_data();
+    void damagedFileIsAFailure();
+    void noDamageCrashesTheReader();
+
+    void customModeShowsTheImageOnlyWhenLoaded();
+
+private:
+    QString path() const { return m_folder->filePath(QStringLiteral("HAND-M.CUR")); }
+    std::unique_ptr<QTemporaryDir> m_folder;
+};
+
+void TestHandCursor::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+}
+
+void TestHandCursor::readsPictureAndHotspot_data()
+{
+    QTest::addColumn<int>("hotspotX");
+    QTest::addColumn<int>("hotspotY");
+
+    QTest::newRow("top-left corner") << 0 << 0;
+    QTest::newRow("finger tip") << 7 << 9;
+    QTest::newRow("bottom-right corner") << 31 << 31;
+}
+
+void TestHandCursor::readsPictureAndHotspot()
+{
+    QFETCH(int, hotspotX);
+    QFETCH(int, hotspotY);
+    QVERIFY(WriteFile(path(), CursorBytes(hotspotX, hotspotY)));
+
+    const QCursor cursor = LoadCursorFile(path());
+
+    QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+    QCOMPARE(cursor.hotSpot(), QPoint(hotspotX, hotspotY));
+    const QImage image = cursor.pixmap().toImage();
+    QCOMPARE(image.size(), QSize(32, 32));
+    QCOMPARE(image.pixelColor(4, 4), QColor(255, 0, 0));
+    QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
+}
+
+void TestHandCursor::damagedFileIsAFailure_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("described"); // part of the description
+
+    const QByteArray good = CursorBytes(7, 9);
+    auto changed = [&](auto change) {
+        QByteArray bytes = good;
+        change(bytes);
+        return bytes;
+    };
+
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("shorter than its header");
+    QTest::newRow("five bytes") << good.left(5) << QStringLiteral("shorter than its header");
+    QTest::newRow("an icon, not a cursor")
+        << changed([](QByteArray &b) { PutU16(b, TypeOffset, 1); }) << QStringLiteral("not a cursor file");
+    QTest::newRow("reserved field set")
+        << changed([](QByteArray &b) { PutU16(b, 0, 1); }) << QStringLiteral("not a cursor file");
+    QTest::newRow("no images")
+        << changed([](QByteArray &b) { PutU16(b, CountOffset, 0); }) << QStringLiteral("holds no image");
+    QTest::newRow("directory cut off") << good.left(6 + 10) << QStringLiteral("directory of images is cut off");
+    QTest::newRow("more entries than the file holds")
+        << changed([](QByteArray &b) { PutU16(b, CountOffset, 0xffff); })
+        << QStringLiteral("directory of images is cut off");
+    QTest::newRow("image of size zero")
+        << changed([](QByteArray &b) { PutU32(b, ImageSizeOffset, 0); }) << QStringLiteral("first image is empty");
+    QTest::newRow("image past the end")
+        << changed([](QByteArray &b) { PutU32(b, ImageSizeOffset, 0xffffffffu); })
+        << QStringLiteral("outside the image data");
+    QTest::newRow("image offset past the end")
+        << changed([](QByteArray &b) { PutU32(b, ImageOffsetOffset, 0xfffffff0u); })
+        << QStringLiteral("outside the image data");
+    QTest::newRow("image offset inside the directory")
+        << changed([](QByteArray &b) { PutU32(b, ImageOffsetOffset, 6); }) << QStringLiteral("outside the image data");
+    QTest::newRow("image data cut off") << good.left(good.size() - 100) << QStringLiteral("outside the image data");
+    QTest::newRow("hotspot right of the image")
+        << changed([](QByteArray &b) { PutU16(b, HotspotXOffset, 32); }) << QStringLiteral("hotspot (32, 9)");
+    QTest::newRow("hotspot below the image")
+        << changed([](QByteArray &b) { PutU16(b, HotspotYOffset, 0xffff); }) << QStringLiteral("hotspot (7, 65535)");
+    QTest::newRow("image data is not a picture")
+        << changed([](QByteArray &b) { b.replace(6 + 16, b.size() - 22, QByteArray(b.size() - 22, '\x7f')); })
+        << QStringLiteral("image cannot be read");
+}
+
+void TestHandCursor::damagedFileIsAFailure()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, described);
+    QVERIFY(WriteFile(path(), bytes));
+
+    try {
+        LoadCursorFile(path());
+        QFAIL("a damaged cursor file was accepted");
+    } catch (const Failure &failure) {
+        QVERIFY2(failure.description().contains(described), qPrintable(failure.description()));
+        QVERIFY2(failure.description().contains(path()), qPrintable(failure.description()));
+    }
+}
+
+// Every single damage to the headers, and every cut of the file, either
+// still reads or is a Failure; nothing else escapes and nothing crashes.
+void TestHandCursor::noDamageCrashesTheReader()
+{
+    const QByteArray good = CursorBytes(7, 9);
+    QList<QByteArray> damaged;
+    for (int at = 0; at < 6 + 16 + 40; ++at) { // directory, entry, bitmap header
+        for (char value : {'\x00', '\x01', '\x7f', '\x80', '\xff'}) {
+            QByteArray bytes = good;
+            bytes[at] = value;
+            damaged << bytes;
+        }
+    }
+    for (int length = 0; length < good.size(); length += 7)
+        damaged << good.left(length);
+
+    int accepted = 0;
+    for (const QByteArray &bytes : std::as_const(damaged)) {
+        QVERIFY(WriteFile(path(), bytes));
+        try {
+            const QCursor cursor = LoadCursorFile(path());
+            QVERIFY(!cursor.pixmap().isNull());
+            QVERIFY(cursor.hotSpot().x() < cursor.pixmap().width());
+            QVERIFY(cursor.hotSpot().y() < cursor.pixmap().height());
+            ++accepted;
+        } catch (const Failure &) {
+        }
+    }
+    // Some changes are harmless (colour count, a pixel); most are not.
+    QVERIFY(accepted < damaged.size());
+}
+
+void TestHandCursor::customModeShowsTheImageOnlyWhenLoaded()
+{
+    QWidget window;
+    WindowPointer pointer(&window);
+
+    pointer.setMode(PointerMode::Custom);
+    QCOMPARE(pointer.mode(), PointerMode::Custom);
+    QCOMPARE(window.cursor().shape(), Qt::ArrowCursor); // no image: the arrow
+
+    QVERIFY(WriteFile(path(), CursorBytes(7, 9)));
+    pointer.setMode(PointerMode::Default);
+    pointer.setCustomImage(LoadCursorFile(path()));
+    QCOMPARE(pointer.mode(), PointerMode::Default); // loading keeps the mode
+    QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
+
+    pointer.setMode(PointerMode::Custom);
+    QCOMPARE(window.cursor().shape(), Qt::BitmapCursor);
+    QCOMPARE(window.cursor().hotSpot(), QPoint(7, 9));
+
+    pointer.setMode(PointerMode::Default);
+    QCOMPARE(window.cursor().shape(), Qt::ArrowCursor);
+}
+
+QTEST_MAIN(TestHandCursor)
+#include "tst_handcursor.moc"
