@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QRadialGradient>
 #include <QTransform>
 #include <QtMath>
 
@@ -193,7 +194,7 @@ void addGlow(Scene &scene, const QJsonObject &o)
     const QList<double> r = nums(o, "radius", 2);
     const QColor colour = parseColor(o.value(QLatin1String("color")));
     const double alpha = num(o, "alpha", 0.4);
-    const int steps = int(num(o, "steps", 10));
+    const int steps = int(num(o, "steps", 20));
     const double each = 1.0 - std::pow(1.0 - alpha, 1.0 / steps);
     for (int k = steps; k >= 1; --k) {
         const double f = double(k) / steps;
@@ -519,10 +520,15 @@ QImage textureImage(const QColor &light, const QColor &dark, quint32 seed)
     p.fillRect(img.rect(), g);
     Random rnd(seed);
     p.setPen(Qt::NoPen);
-    for (int i = 0; i < 90; ++i) {
-        const double r = rnd.between(60, 220);
-        p.setBrush(rnd.next() < 0.5 ? QColor(255, 255, 255, 10) : QColor(0, 0, 0, 16));
-        p.drawEllipse(QPointF(rnd.between(0, 1024), rnd.between(0, 768)), r * 1.4, r);
+    for (int i = 0; i < 70; ++i) { // soft-edged, so they read as tone, not as shapes
+        const double r = rnd.between(60, 200);
+        const QPointF c(rnd.between(0, 1024), rnd.between(0, 768));
+        QRadialGradient blotch(c, r);
+        const QColor tone = rnd.next() < 0.5 ? QColor(255, 255, 255, 14) : QColor(0, 0, 0, 22);
+        blotch.setColorAt(0, tone);
+        blotch.setColorAt(1, QColor(tone.red(), tone.green(), tone.blue(), 0));
+        p.setBrush(blotch);
+        p.drawEllipse(c, r, r);
     }
     for (int i = 0; i < 9000; ++i) {
         const QPointF a(rnd.between(0, 1024), rnd.between(0, 768));
