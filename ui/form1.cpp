@@ -1,0 +1,362 @@
+#include "ui/form1.h"
+
+#include "app/dialogs.h"
+#include "app/errorreport.h"
+#include "app/failure.h"
+#include "app/settingsstore.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTreeWidget>
+
+#include <limits>
+
+namespace {
+
+// The layout is kept in twips, as it was drawn; 15 twips make one pixel at
+// 96 dots per inch.
+constexpr int TwipsPerPixel = 15;
+
+QRect TwipsRect(int left, int top, int width, int height)
+{
+    return QRect(left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel,
+                 height / TwipsPerPixel);
+}
+
+QFont ArialBold(qreal pointSize)
+{
+    QFont font;
+    // Liberation Sans has Arial's metrics, so the layout holds where Arial is missing.
+    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+    font.setPointSizeF(pointSize);
+    font.setBold(true);
+    return font;
+}
+
+void SetColor(QWidget *widget, QPalette::ColorRole role, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, color);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+Form1::Form1(Dialogs &dialogs, PresentationProgram &presentationProgram, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint),
+      ListView1(new QTreeWidget(this)),
+      Picture1(new QLabel(this)),
+      Frame1(new QGroupBox(this)),
+      Text1(new QLineEdit(Frame1)),
+      PushButton1(new QPushButton(this)),
+      PushButton2(new QPushButton(this)),
+      PushButton7(new QPushButton(Frame1)),
+      ImageList1(LoadImageList()),
+      m_dialogs(dialogs),
+      m_presentationProgram(presentationProgram)
+{
+    BuildControls();
+    ConnectHandlers();
+}
+
+Form1::~Form1() = default;
+
+void Form1::BuildControls()
+{
+    setObjectName(QStringLiteral("Form1"));
+    setFixedSize(TwipsRect(0, 0, 8040, 10200).size());
+    setAutoFillBackground(true);
+    SetColor(this, QPalette::Window, Qt::white);
+    setFont(ArialBold(9));
+
+    const QFont buttonFont = ArialBold(11.25);
+    const struct
+    {
+        QPushButton *button;
+        const char *name;
+        QString caption;
+    } buttons[] = {
+        {PushButton1, "PushButton1", QStringLiteral("Start Creating Sample Presentation")},
+        {PushButton2, "PushButton2", QStringLiteral("Help")},
+        {PushButton7, "PushButton7", QStringLiteral("...")},
+    };
+    for (const auto &entry : buttons) {
+        entry.button->setObjectName(QLatin1String(entry.name));
+        entry.button->setText(entry.caption);
+        entry.button->setFont(buttonFont);
+        SetColor(entry.button, QPalette::Button, Qt::white);
+        entry.button->setAutoDefault(false);
+    }
+
+    PushButton2->setGeometry(TwipsRect(120, 120, 7800, 405));
+
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ListView1->setGeometry(TwipsRect(120, 630, 7800, 1815));
+    ListView1->setFont(ArialBold(9));
+    // No columns until start-up adds "Presentations".
+    ListView1->setColumnCount(0);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setItemsExpandable(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // An item's position is its catalog entry: the list is never re-ordered.
+    ListView1->setSortingEnabled(false);
+    ListView1->header()->setSectionsMovable(false);
+    ListView1->header()->setStretchLastSection(false);
+    ListView1->header()->setSectionsClickable(false);
+
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Picture1->setGeometry(TwipsRect(120, 2550, 7800, 6135));
+    Picture1->setAutoFillBackground(true);
+    Picture1->setBackgroundRole(QPalette::Base);
+    // The preview is drawn at its own size from the top-left corner; what
+    // reaches past the box is cut off.
+    Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Picture1->setScaledContents(false);
+    Picture1->setFocusPolicy(Qt::NoFocus);
+
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setTitle(QStringLiteral("Save Presentations To This Folder"));
+    Frame1->setGeometry(TwipsRect(120, 8760, 7800, 795));
+    Frame1->setAutoFillBackground(true);
+    SetColor(Frame1, QPalette::Window, Qt::white);
+
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(TwipsRect(240, 300, 6600, 345));
+    Text1->setMaxLength(std::numeric_limits<int>::max());
+    PushButton7->setGeometry(TwipsRect(6960, 300, 600, 345));
+
+    PushButton1->setGeometry(TwipsRect(120, 9675, 7800, 405));
+
+    // Lowest tab index first; the preview box and the frame never take the focus.
+    setTabOrder(ListView1, PushButton1);
+    setTabOrder(PushButton1, PushButton2);
+    setTabOrder(PushButton2, Text1);
+    setTabOrder(Text1, PushButton7);
+}
+
+void Form1::ConnectHandlers()
+{
+    // Every handler is reached through `handle`, so none runs once the program
+    // has ended.
+    const auto handle = [this](void (Form1::*handler)()) {
+        return [this, handler] {
+            if (!m_ended)
+                (this->*handler)();
+        };
+    };
+    connect(ListView1, &QTreeWidget::itemClicked, this, handle(&Form1::ListView1_ItemClick));
+    // A keyboard move of the selection shows its preview, as a click does.
+    connect(ListView1, &QTreeWidget::currentItemChanged, this,
+            handle(&Form1::ListView1_ItemClick));
+    connect(Text1, &QLineEdit::textChanged, this, handle(&Form1::Text1_Change));
+    connect(PushButton1, &QPushButton::clicked, this, handle(&Form1::PushButton1_Click));
+    connect(PushButton2, &QPushButton::clicked, this, handle(&Form1::PushButton2_Click));
+    connect(PushButton7, &QPushButton::clicked, this, handle(&Form1::PushButton7_Click));
+
+    // Pointer moves without a pressed button reach only widgets that track them.
+    setMouseTracking(true);
+    for (QWidget *watched : {static_cast<QWidget *>(PushButton1), static_cast<QWidget *>(PushButton2),
+                             static_cast<QWidget *>(PushButton7), ListView1->viewport(),
+                             ListView1->header()->viewport(), static_cast<QWidget *>(Frame1)}) {
+        watched->setMouseTracking(true);
+        watched->installEventFilter(this);
+    }
+    // The text box and the preview box have no pointer handler: a move over
+    // them must not reach the window's background handler.
+    Text1->setAttribute(Qt::WA_NoMousePropagation);
+    Picture1->setAttribute(Qt::WA_NoMousePropagation);
+}
+
+bool Form1::ended() const
+{
+    return m_ended;
+}
+
+void Form1::EndProgram()
+{
+    m_ended = true;
+    // Leaves every running event loop, nested ones included.
+    QCoreApplication::exit(0);
+}
+
+int Form1::SelectedPosition() const
+{
+    const QTreeWidgetItem *selected = ListView1->currentItem();
+    if (!selected)
+        return 0;
+    return ListView1->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(selected)) + 1;
+}
+
+void Form1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shownBefore || event->spontaneous())
+        return;
+    m_shownBefore = true;
+    if (const QScreen *where = screen())
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
+                                        where->availableGeometry()));
+    ListView1->setFocus(Qt::OtherFocusReason);
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    bool cancel = false;
+    Form_QueryUnload(cancel, 0);
+    if (!cancel)
+        Form_Unload(cancel);
+    event->setAccepted(!cancel);
+}
+
+void Form1::mouseMoveEvent(QMouseEvent *event)
+{
+    QWidget::mouseMoveEvent(event);
+    if (!m_ended)
+        Form_MouseMove();
+}
+
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove && !m_ended) {
+        if (watched == PushButton1)
+            PushButton1_MouseMove();
+        else if (watched == PushButton2)
+            PushButton2_MouseMove();
+        else if (watched == PushButton7)
+            PushButton7_MouseMove();
+        else if (watched == Frame1)
+            Frame1_MouseMove();
+        else if (watched == ListView1->viewport() || watched == ListView1->header()->viewport())
+            ListView1_MouseMove();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- The catalog ----------------------------------------------------------
+
+void Form1::AddCatalogItem(int entry)
+{
+    auto *item = new QTreeWidgetItem(QStringList{ImageList1.at(entry - 1).Tag});
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
+    ListView1->addTopLevelItem(item);
+    if (!ListView1->currentItem()) {
+        // The list selects its first item by itself; the preview of entry 1 is
+        // shown by start-up, not by this selection.
+        const QSignalBlocker quiet(ListView1);
+        ListView1->setCurrentItem(item);
+    }
+}
+
+void Form1::ShowPreview(int entry)
+{
+    if (entry < 1 || entry > ImageList1.size())
+        throw Failure(QStringLiteral("There is no preview picture for catalog entry %1.").arg(entry));
+    QPixmap picture;
+    if (!picture.loadFromData(ImageList1.at(entry - 1).Picture, "JPG")) {
+        Picture1->clear();
+        throw Failure(QStringLiteral("The preview picture of \"%1\" could not be read.")
+                          .arg(ImageList1.at(entry - 1).Tag));
+    }
+    Picture1->setPixmap(picture);
+}
+
+void Form1::ListView1_ItemClick()
+{
+    if (ListView1->topLevelItemCount() == 0)
+        return;
+    const int position = SelectedPosition();
+    if (position == 0)
+        return;
+    try {
+        ShowPreview(position);
+    } catch (const Failure &) {
+        // This handler has no report: a picture that cannot be shown leaves
+        // the box blank.
+        Picture1->clear();
+    }
+}
+
+// ---- The output folder ----------------------------------------------------
+
+void Form1::Text1_Change()
+{
+    try {
+        SettingsStore::SaveSetting(SettingsStore::OutputFolderKey, Text1->text());
+        m_outputFolderFailureShown = false;
+    } catch (const Failure &failure) {
+        // Said once, not on every keystroke; said again only after the store
+        // has worked in between.
+        if (m_outputFolderFailureShown)
+            return;
+        m_outputFolderFailureShown = true;
+        m_dialogs.message(QStringLiteral("The output folder could not be remembered for the next start.")
+                              + QStringLiteral("\r\n") + failure.description(),
+                          QString(), Dialogs::Icon::Warning);
+    }
+}
+
+void Form1::PushButton7_Click()
+{
+    HandlerSteps steps(m_dialogs, QStringLiteral("PushButton7_Click"));
+    QString chosen;
+    steps.run(100, [this] {
+        LastFolder = SettingsStore::GetSetting(SettingsStore::LastFolderKey, QString());
+    });
+    steps.run(100, [&] {
+        chosen = m_dialogs.browseForFolder(this, QStringLiteral("Please select folder:"), LastFolder);
+    });
+    if (chosen.isEmpty()) // 102: cancelled, or no path could be had
+        return;
+    steps.run(104, [&] { LastFolder = chosen; });
+    steps.run(104, [&] { SettingsStore::SaveSetting(SettingsStore::LastFolderKey, chosen); });
+    if (!chosen.endsWith(QLatin1Char('/')))
+        steps.run(106, [&] { Text1->setText(chosen + QLatin1Char('/')); });
+    else
+        steps.run(108, [&] { Text1->setText(chosen); });
+}
+
+// ---- The creation, the help notice and the pointer rules ------------------
+
+void Form1::PushButton1_Click()
+{
+}
+
+void Form1::PushButton2_Click()
+{
+}
+
+void Form1::PushButton1_MouseMove()
+{
+}
+
+void Form1::PushButton2_MouseMove()
+{
+}
+
+void Form1::PushButton7_MouseMove()
+{
+}
+
+void Form1::Form_MouseMove()
+{
+}
+
+void Form1::ListView1_MouseMove()
+{
+}
+
+void Form1::Frame1_MouseMove()
+{
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/dialogs.h"
+
+// The real message boxes and folder picker.
+class QtDialogs : public Dialogs
+{
+public:
+    QString browseForFolder(QWidget *owner, const QString &prompt,
+                            const QString &initialFolder) override;
+
+protected:
+    void showMessage(const QString &text, const QString &caption, Icon icon) override;
+};
