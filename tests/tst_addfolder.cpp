@@ -1,0 +1,269 @@
+// The real folder picker and message boxes, driven offscreen.
+
+#include "app/applicationtitle.h"
+#include "app/errorreport.h"
+#include "ui/addfolder.h"
+#include "ui/qtdialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+const QString Prompt = QStringLiteral("Please select folder:");
+
+// Runs `answer` on the modal dialog of type T as soon as it is up. Scheduled
+// before the call that opens the dialog.
+template <typename T>
+void WhenShown(std::function<void(T *)> answer, int attemptsLeft = 500)
+{
+    QTimer::singleShot(10, qApp, [answer, attemptsLeft] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible())
+            answer(dialog);
+        else if (attemptsLeft > 0)
+            WhenShown<T>(answer, attemptsLeft - 1);
+    });
+}
+
+// What the picker looked like when it came up.
+struct Seen
+{
+    bool shown = false;
+    QString directory;
+    QString prompt;
+    bool promptVisible = false;
+    bool modal = false;
+    QWidget *parent = nullptr;
+    QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
+    bool dirsOnly = false;
+    bool readOnly = false;
+};
+
+Seen Look(QFileDialog *dialog)
+{
+    Seen seen;
+    seen.shown = true;
+    seen.directory = dialog->directory().absolutePath();
+    seen.prompt = dialog->labelText(QFileDialog::LookIn);
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+        if (label->text() == Prompt && label->isVisible())
+            seen.promptVisible = true;
+    seen.modal = dialog->isModal();
+    seen.parent = dialog->parentWidget();
+    seen.fileMode = dialog->fileMode();
+    seen.dirsOnly = dialog->testOption(QFileDialog::ShowDirsOnly);
+    seen.readOnly = dialog->testOption(QFileDialog::ReadOnly);
+    return seen;
+}
+
+// Presses the picker's confirming button, as the user would.
+void Confirm(QFileDialog *dialog)
+{
+    auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    QAbstractButton *confirm = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+    if (confirm && confirm->isEnabled())
+        confirm->click();
+    else
+        static_cast<QDialog *>(dialog)->accept();
+}
+
+} // namespace
+
+class TestAddFolder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void confirmedFolder();
+    void rootKeepsItsSeparator();
+    void cancelGivesEmptyText();
+    void missingInitialFolderOpensAtTheDefault();
+    void aFileCannotBeConfirmed();
+
+    void messageBox_data();
+    void messageBox();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QWidget> m_owner;
+    QtDialogs m_dialogs;
+};
+
+void TestAddFolder::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("Start/Work")));
+    m_owner = std::make_unique<QWidget>();
+    m_owner->resize(300, 200);
+    m_owner->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_owner.get()));
+}
+
+void TestAddFolder::cleanup()
+{
+    m_owner.reset();
+    m_dir.reset();
+}
+
+void TestAddFolder::confirmedFolder()
+{
+    const QString start = m_dir->path() + QStringLiteral("/Start");
+    const QString work = start + QStringLiteral("/Work");
+    Seen seen;
+    WhenShown<QFileDialog>([&](QFileDialog *dialog) {
+        seen = Look(dialog);
+        dialog->setDirectory(work);
+        Confirm(dialog);
+    });
+
+    const QString chosen = m_dialogs.browseForFolder(m_owner.get(), Prompt, start);
+
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.directory, start);
+    QCOMPARE(seen.prompt, Prompt);
+    QVERIFY(seen.promptVisible);
+    QVERIFY(seen.modal);
+    QCOMPARE(seen.parent, m_owner.get());
+    QCOMPARE(seen.fileMode, QFileDialog::Directory);
+    QVERIFY(seen.dirsOnly);
+    QVERIFY(seen.readOnly);
+    QCOMPARE(chosen, work);
+    QCOMPARE(AddFolder::BrowseInitialFolder(), start);
+}
+
+void TestAddFolder::rootKeepsItsSeparator()
+{
+    WhenShown<QFileDialog>([](QFileDialog *dialog) {
+        dialog->setDirectory(QStringLiteral("/"));
+        Confirm(dialog);
+    });
+    QCOMPARE(AddFolder::BrowseForFolder(m_owner.get(), Prompt, m_dir->path()), QStringLiteral("/"));
+}
+
+void TestAddFolder::cancelGivesEmptyText()
+{
+    bool shown = false;
+    WhenShown<QFileDialog>([&](QFileDialog *dialog) {
+        shown = true;
+        dialog->setDirectory(m_dir->path());
+        dialog->reject();
+    });
+    const QString chosen = AddFolder::BrowseForFolder(m_owner.get(), Prompt, m_dir->path());
+    QVERIFY(shown);
+    QVERIFY(chosen.isEmpty());
+}
+
+void TestAddFolder::missingInitialFolderOpensAtTheDefault()
+{
+    const QString missing = m_dir->path() + QStringLiteral("/gone");
+    Seen seen;
+    WhenShown<QFileDialog>([&](QFileDialog *dialog) {
+        seen = Look(dialog);
+        dialog->reject();
+    });
+    QVERIFY(AddFolder::BrowseForFolder(m_owner.get(), Prompt, missing).isEmpty());
+    QVERIFY(seen.shown);
+    QVERIFY(seen.directory != missing);
+    QVERIFY(QFileInfo(seen.directory).isDir());
+    QCOMPARE(AddFolder::BrowseInitialFolder(), missing);
+}
+
+void TestAddFolder::aFileCannotBeConfirmed()
+{
+    const QString start = m_dir->path() + QStringLiteral("/Start");
+    QFile file(start + QStringLiteral("/notes.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    bool stillOpen = false;
+    WhenShown<QFileDialog>([&](QFileDialog *dialog) {
+        // No QVERIFY in here: an early return would leave the dialog open.
+        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
+            name->setText(QStringLiteral("notes.txt"));
+            Confirm(dialog);
+            stillOpen = dialog->isVisible();
+        }
+        dialog->reject();
+    });
+    QVERIFY(AddFolder::BrowseForFolder(m_owner.get(), Prompt, start).isEmpty());
+    QVERIFY(stillOpen);
+}
+
+void TestAddFolder::messageBox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("shownText");
+    QTest::addColumn<QString>("shownCaption");
+    QTest::addColumn<int>("shownIcon");
+
+    const QString report = ErrorReportText(QStringLiteral("<b>not</b> markup"),
+                                           HandlerLocation(QStringLiteral("Form_Load")), 142);
+    QString reportShown = report;
+    reportShown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QTest::newRow("error report")
+        << report << QStringLiteral("Application Error") << int(Dialogs::Icon::Warning)
+        << reportShown << QStringLiteral("Application Error") << int(QMessageBox::Warning);
+    QTest::newRow("untitled, two lines")
+        << QStringLiteral("first\r\nsecond") << QString() << int(Dialogs::Icon::None)
+        << QStringLiteral("first\nsecond") << ApplicationTitle() << int(QMessageBox::NoIcon);
+}
+
+void TestAddFolder::messageBox()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+    QFETCH(int, icon);
+    QFETCH(QString, shownText);
+    QFETCH(QString, shownCaption);
+    QFETCH(int, shownIcon);
+
+    bool shown = false;
+    QString seenText;
+    QString seenCaption;
+    int seenIcon = -1;
+    Qt::TextFormat seenFormat = Qt::AutoText;
+    QList<QAbstractButton *> seenButtons;
+    bool seenOk = false;
+    WhenShown<QMessageBox>([&](QMessageBox *box) {
+        shown = true;
+        seenText = box->text();
+        seenCaption = box->windowTitle();
+        seenIcon = box->icon();
+        seenFormat = box->textFormat();
+        seenButtons = box->buttons();
+        seenOk = box->standardButton(seenButtons.value(0)) == QMessageBox::Ok;
+        box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
+    });
+
+    m_dialogs.message(text, caption, Dialogs::Icon(icon));
+
+    QVERIFY(shown);
+    QCOMPARE(seenText, shownText);
+    QCOMPARE(seenCaption, shownCaption);
+    QCOMPARE(seenIcon, shownIcon);
+    QCOMPARE(seenFormat, Qt::PlainText);
+    QCOMPARE(seenButtons.size(), 1);
+    QVERIFY(seenOk);
+}
+
+QTEST_MAIN(TestAddFolder)
+#include "tst_addfolder.moc"

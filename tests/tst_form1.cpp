@@ -1,0 +1,501 @@
+// The main window: layout, catalog and preview, start-up and close.
+
+#include "app/errorreport.h"
+#include "app/failure.h"
+
+#include "form1fixture.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace Fixture;
+
+namespace {
+
+const QStringList CatalogNames{
+    QStringLiteral("Blue and Purple Rays"), QStringLiteral("Blue Light and Shadow"),
+    QStringLiteral("Blue Polka Dot"), QStringLiteral("Blue Streaks"),
+    QStringLiteral("Blue Swoosh"), QStringLiteral("Blue with Green Bar"),
+    QStringLiteral("Blue with White Cloud Border"), QStringLiteral("Blue-Green Light and Shadow"),
+    QStringLiteral("Green Swirls"), QStringLiteral("Green with White Fence"),
+    QStringLiteral("Purple Brushed Metal and Curves"), QStringLiteral("Purple Grid"),
+    QStringLiteral("Purple Light and Shadow"), QStringLiteral("Purple Swirl"),
+    QStringLiteral("Purple Texture"), QStringLiteral("Purple"), QStringLiteral("Teal Grid"),
+    QStringLiteral("Teal Light Rays")};
+
+QStringList ListedNames(const QTreeWidget *list)
+{
+    QStringList names;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        names << list->topLevelItem(i)->text(0);
+    return names;
+}
+
+QImage Shown(const QLabel *picture)
+{
+    return picture->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage Decoded(const QByteArray &jpeg)
+{
+    return QImage::fromData(jpeg, "JPG").convertToFormat(QImage::Format_RGB32);
+}
+
+void ClickItem(QTreeWidget *list, int position)
+{
+    QTreeWidgetItem *item = list->topLevelItem(position - 1);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+}
+
+} // namespace
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void controlRectangles_data();
+    void controlRectangles();
+    void windowFrame();
+    void fontsAndColours();
+    void focusAndTabOrder();
+    void centredWhenShown();
+
+    void catalogAfterStartUp();
+    void clickShowsThatEntrysPicture_data();
+    void clickShowsThatEntrysPicture();
+    void purpleShowsTheSixteenthPicture();
+    void keyboardMoveShowsThePreview();
+    void clickingTheSelectedItemAgain();
+    void emptyImageList();
+    void unreadablePreview();
+
+    void startUpOutputFolder_data();
+    void startUpOutputFolder();
+    void desktopNotAvailable();
+    void unreadableStoreAtStartUp();
+    void noPresentationProgramEndsBeforeShowing();
+
+    void closingEndsAndWritesNothing();
+};
+
+void TestForm1::controlRectangles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parentName");
+    QTest::addColumn<QRect>("pixels");
+
+    QTest::newRow("PushButton2") << "PushButton2" << "Form1" << QRect(8, 8, 520, 27);
+    QTest::newRow("ListView1") << "ListView1" << "Form1" << QRect(8, 42, 520, 121);
+    QTest::newRow("Picture1") << "Picture1" << "Form1" << QRect(8, 170, 520, 409);
+    QTest::newRow("Frame1") << "Frame1" << "Form1" << QRect(8, 584, 520, 53);
+    QTest::newRow("Text1") << "Text1" << "Frame1" << QRect(16, 20, 440, 23);
+    QTest::newRow("PushButton7") << "PushButton7" << "Frame1" << QRect(464, 20, 40, 23);
+    QTest::newRow("PushButton1") << "PushButton1" << "Form1" << QRect(8, 645, 520, 27);
+}
+
+void TestForm1::controlRectangles()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parentName);
+    QFETCH(QRect, pixels);
+
+    Store store;
+    Window window;
+    window.form->Form_Load();
+    window.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+
+    auto *control = window.form->findChild<QWidget *>(name);
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget()->objectName(), parentName);
+    QCOMPARE(control->geometry(), pixels);
+    QVERIFY(control->isVisible());
+    if (name != QLatin1String("Picture1") && name != QLatin1String("Frame1"))
+        QVERIFY(control->isEnabled());
+}
+
+void TestForm1::windowFrame()
+{
+    Store store;
+    Window window;
+    Form1 &form = *window.form;
+    window.form->Form_Load();
+
+    QCOMPARE(form.size(), QSize(536, 680));
+    QCOMPARE(form.minimumSize(), QSize(536, 680));
+    QCOMPARE(form.maximumSize(), QSize(536, 680));
+    const Qt::WindowFlags flags = form.windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Tamberlyn"));
+    QCOMPARE(form.PushButton1->text(), QStringLiteral("Start Creating Sample Presentation"));
+    QCOMPARE(form.PushButton2->text(), QStringLiteral("Help"));
+    QCOMPARE(form.PushButton7->text(), QStringLiteral("..."));
+    QCOMPARE(form.Frame1->title(), QStringLiteral("Save Presentations To This Folder"));
+}
+
+void TestForm1::fontsAndColours()
+{
+    Store store;
+    Window window;
+    Form1 &form = *window.form;
+
+    const auto checkFont = [](const QWidget *control, qreal pointSize) {
+        const QFont font = control->font();
+        QCOMPARE(font.families().value(0), QStringLiteral("Arial"));
+        QCOMPARE(font.pointSizeF(), pointSize);
+        QVERIFY(font.bold());
+        // Arial, or the metric twin installed in its place.
+        const QString resolved = QFontInfo(font).family();
+        QVERIFY2(resolved == QLatin1String("Arial") || resolved == QLatin1String("Liberation Sans"),
+                 qPrintable(resolved));
+    };
+    checkFont(&form, 9);
+    checkFont(form.ListView1, 9);
+    checkFont(form.Frame1, 9);
+    checkFont(form.Text1, 9);
+    checkFont(form.PushButton1, 11.25);
+    checkFont(form.PushButton2, 11.25);
+    checkFont(form.PushButton7, 11.25);
+
+    QVERIFY(form.autoFillBackground());
+    QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
+    QVERIFY(form.Frame1->autoFillBackground());
+    QCOMPARE(form.Frame1->palette().color(QPalette::Window), QColor(Qt::white));
+    for (const QPushButton *button : {form.PushButton1, form.PushButton2, form.PushButton7})
+        QCOMPARE(button->palette().color(QPalette::Button), QColor(Qt::white));
+    QCOMPARE(form.Picture1->backgroundRole(), QPalette::Base);
+}
+
+void TestForm1::focusAndTabOrder()
+{
+    Store store;
+    Window window;
+    Form1 &form = *window.form;
+    form.Form_Load();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTRY_COMPARE(QApplication::focusWidget(), form.ListView1);
+
+    // The preview box and the frame never hold the focus.
+    const QList<QWidget *> order{form.PushButton1, form.PushButton2, form.Text1, form.PushButton7,
+                                 form.ListView1};
+    for (QWidget *expected : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), expected->objectName());
+    }
+}
+
+void TestForm1::centredWhenShown()
+{
+    Store store;
+    Window window;
+    Form1 &form = *window.form;
+    form.Form_Load();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    const QRect available = form.screen()->availableGeometry();
+    QVERIFY(qAbs(form.geometry().center().x() - available.center().x()) <= 1);
+    if (form.height() <= available.height())
+        QVERIFY(qAbs(form.geometry().center().y() - available.center().y()) <= 1);
+    else // taller than the screen: the title bar stays reachable
+        QCOMPARE(form.geometry().top(), available.top());
+}
+
+void TestForm1::catalogAfterStartUp()
+{
+    Store store;
+    Window window;
+    Form1 &form = *window.form;
+    // The catalog the program carries.
+    QCOMPARE(form.ImageList1.size(), CatalogNames.size());
+    form.Form_Load();
+
+    QCOMPARE(form.ListView1->columnCount(), 1);
+    QCOMPARE(form.ListView1->headerItem()->text(0), QStringLiteral("Presentations"));
+    QCOMPARE(form.ListView1->columnWidth(0), 467); // 7000 twips
+    QCOMPARE(ListedNames(form.ListView1), CatalogNames);
+    QCOMPARE(form.SelectedPosition(), 1);
+    QVERIFY(form.ListView1->topLevelItem(0)->isSelected());
+    QCOMPARE(Shown(form.Picture1), Decoded(form.ImageList1[0].Picture));
+    QVERIFY(window.dialogs.messages.isEmpty());
+}
+
+void TestForm1::clickShowsThatEntrysPicture_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("height");
+    for (int position = 1; position <= CatalogNames.size(); ++position) {
+        const bool taller = (position >= 12 && position <= 15) || position >= 17;
+        QTest::addRow("%d %s", position, qPrintable(CatalogNames[position - 1]))
+            << position << (taller ? 413 : 412);
+    }
+}
+
+// Every entry of the catalog the program carries shows its own picture,
+// drawn unscaled from the top-left corner and cut off by the box.
+void TestForm1::clickShowsThatEntrysPicture()
+{
+    QFETCH(int, position);
+    QFETCH(int, height);
+
+    Store store;
+    Window window;
+    Form1 &form = *window.form;
+    form.Form_Load();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    ClickItem(form.ListView1, position);
+    QCOMPARE(form.SelectedPosition(), position);
+    const QImage shown = Shown(form.Picture1);
+    QCOMPARE(shown.size(), QSize(550, height));
+    QCOMPARE(shown, Decoded(form.ImageList1[position - 1].Picture));
+    QCOMPARE(form.Picture1->size(), QSize(520, 409));
+    QVERIFY(!form.Picture1->hasScaledContents());
+    QCOMPARE(form.Picture1->alignment(), Qt::AlignLeft | Qt::AlignTop);
+
+    // The top-left pixel of the box is the top-left pixel of the picture.
+    const QImage onScreen = form.Picture1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(onScreen.size(), QSize(520, 409));
+    QCOMPARE(onScreen.pixel(0, 0), shown.pixel(0, 0));
+    QCOMPARE(onScreen.pixel(519, 408), shown.pixel(519, 408));
+}
+
+// "Purple" sorts before "Purple Texture" but is the 16th entry: the list keeps
+// catalog order and maps a click by position.
+void TestForm1::purpleShowsTheSixteenthPicture()
+{
+    Store store;
+    Window window;
+    Form1 &form = *window.form;
+    form.ImageList1 = Pictures(CatalogNames);
+    form.Form_Load();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QCOMPARE(form.ListView1->topLevelItem(15)->text(0), QStringLiteral("Purple"));
+    ClickItem(form.ListView1, 16);
+    QCOMPARE(Shown(form.Picture1), Decoded(Jpeg(16)));
+    QCOMPARE(Shown(form.Picture1).size(), QSize(36, 26));
+    QCOMPARE(ListedNames(form.ListView1), CatalogNames);
+}
+
+void TestForm1::keyboardMoveShowsThePreview()
+{
+    Store store;
+    Window window;
+    Form1 &form = *window.form;
+    form.ImageList1 = Pictures(CatalogNames);
+    form.Form_Load();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTRY_COMPARE(QApplication::focusWidget(), form.ListView1);
+
+    QTest::keyClick(form.ListView1, Qt::Key_Down);
+    QCOMPARE(form.SelectedPosition(), 2);
+    QCOMPARE(Shown(form.Picture1), Decoded(Jpeg(2)));
+    QTest::keyClick(form.ListView1, Qt::Key_End);
+    QCOMPARE(form.SelectedPosition(), 18);
+    QCOMPARE(Shown(form.Picture1), Decoded(Jpeg(18)));
+    QTest::keyClick(form.ListView1, Qt::Key_Home);
+    QCOMPARE(Shown(form.Picture1), Decoded(Jpeg(1)));
+}
+
+void TestForm1::clickingTheSelectedItemAgain()
+{
+    Store store;
+    Window window;
+    Form1 &form = *window.form;
+    form.ImageList1 = Pictures(CatalogNames);
+    form.Form_Load();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    ClickItem(form.ListView1, 5);
+    form.Picture1->clear(); // so that showing it again can be seen
+    ClickItem(form.ListView1, 5);
+    QCOMPARE(Shown(form.Picture1), Decoded(Jpeg(5)));
+    QCOMPARE(form.SelectedPosition(), 5);
+    QCOMPARE(form.ListView1->topLevelItem(4)->text(0), QStringLiteral("Blue Swoosh"));
+    QVERIFY(window.dialogs.messages.isEmpty());
+}
+
+void TestForm1::emptyImageList()
+{
+    Store store;
+    Window window;
+    Form1 &form = *window.form;
+    form.ImageList1.clear();
+    form.Form_Load();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    QCOMPARE(form.ListView1->topLevelItemCount(), 0);
+    QCOMPARE(form.ListView1->headerItem()->text(0), QStringLiteral("Presentations"));
+    QVERIFY(form.Picture1->pixmap().isNull());
+    QTest::mouseClick(form.ListView1->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    form.ListView1_ItemClick();
+    QVERIFY(form.Picture1->pixmap().isNull());
+    QCOMPARE(form.SelectedPosition(), 0);
+    QVERIFY(window.dialogs.messages.isEmpty());
+    // The rest of start-up still ran.
+    QCOMPARE(form.Text1->text(), Desktop + QLatin1Char('/'));
+}
+
+// A picture that cannot be decoded is reported at start-up under line 140 and
+// leaves the box blank; later clicks on it say nothing.
+void TestForm1::unreadablePreview()
+{
+    Store store;
+    Window window;
+    Form1 &form = *window.form;
+    form.ImageList1 = Pictures(CatalogNames);
+    form.ImageList1[0].Picture = QByteArrayLiteral("not a picture");
+    form.Form_Load();
+
+    QCOMPARE(window.dialogs.messages.size(), 1);
+    QCOMPARE(window.dialogs.messages[0].text,
+             ErrorReportText(QStringLiteral("The preview picture of \"Blue and Purple Rays\" could not be read."),
+                             HandlerLocation(QStringLiteral("Form_Load")), 140));
+    QVERIFY(form.Picture1->pixmap().isNull());
+    QCOMPARE(form.ListView1->topLevelItemCount(), 18);
+    QCOMPARE(form.Text1->text(), Desktop + QLatin1Char('/'));
+
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    ClickItem(form.ListView1, 2);
+    QCOMPARE(Shown(form.Picture1), Decoded(Jpeg(2)));
+    ClickItem(form.ListView1, 1);
+    QVERIFY(form.Picture1->pixmap().isNull());
+    QCOMPARE(window.dialogs.messages.size(), 1);
+}
+
+void TestForm1::startUpOutputFolder_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("storedValue");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("empty store: desktop with one separator")
+        << false << QString() << Desktop + QLatin1Char('/');
+    QTest::newRow("stored empty text stays empty") << true << QString() << QString();
+    QTest::newRow("stored folder that does not exist")
+        << true << QStringLiteral("/no/such/folder/") << QStringLiteral("/no/such/folder/");
+    QTest::newRow("stored without trailing separator")
+        << true << QStringLiteral("/home/user/Work") << QStringLiteral("/home/user/Work");
+    QTest::newRow("stored text that is no path")
+        << true << QStringLiteral("half-typed, \"odd\" = ; text") << QStringLiteral("half-typed, \"odd\" = ; text");
+}
+
+void TestForm1::startUpOutputFolder()
+{
+    QFETCH(bool, stored);
+    QFETCH(QString, storedValue);
+    QFETCH(QString, shown);
+
+    Store store;
+    if (stored)
+        store.set(SettingsStore::OutputFolderKey, storedValue);
+    Window window;
+    window.form->Form_Load();
+
+    QCOMPARE(window.form->Text1->text(), shown);
+    QVERIFY(store.has(SettingsStore::OutputFolderKey));
+    QCOMPARE(store.value(SettingsStore::OutputFolderKey), shown);
+    QVERIFY(!store.has(SettingsStore::LastFolderKey));
+    QVERIFY(window.dialogs.messages.isEmpty());
+    QVERIFY(!window.form->ended());
+}
+
+void TestForm1::desktopNotAvailable()
+{
+    Store store;
+    store.set(SettingsStore::OutputFolderKey, QStringLiteral("/home/user/Work/"));
+    Window window;
+    window.form->ImageList1 = Pictures(CatalogNames);
+    Main::SetSpecialFolderSource([](int) { return QString(); });
+    window.form->Form_Load();
+
+    QCOMPARE(window.dialogs.messages.size(), 1);
+    const FakeDialogs::Message &report = window.dialogs.messages[0];
+    QVERIFY2(report.text.contains(At(QStringLiteral("Form_Load"), 142)), qPrintable(report.text));
+    QCOMPARE(report.caption, QStringLiteral("Application Error"));
+    QCOMPARE(report.icon, Dialogs::Icon::Warning);
+    QCOMPARE(window.form->Text1->text(), QString());
+    // The stored value is left alone, and start-up went on to its last step.
+    QCOMPARE(store.value(SettingsStore::OutputFolderKey), QStringLiteral("/home/user/Work/"));
+    QCOMPARE(window.form->ListView1->topLevelItemCount(), 18);
+    QVERIFY(!window.form->ended());
+}
+
+void TestForm1::unreadableStoreAtStartUp()
+{
+    Store store;
+    store.breakIt();
+    Window window;
+    window.form->Form_Load();
+
+    QCOMPARE(window.dialogs.messages.size(), 1);
+    QVERIFY2(window.dialogs.messages[0].text.contains(At(QStringLiteral("Form_Load"), 142)),
+             qPrintable(window.dialogs.messages[0].text));
+    QVERIFY(window.dialogs.messages[0].text.contains(QStringLiteral("Output Folder")));
+    QCOMPARE(window.form->Text1->text(), QString());
+}
+
+void TestForm1::noPresentationProgramEndsBeforeShowing()
+{
+    Store store;
+    Window window;
+    window.program.installed = false;
+    window.form->ImageList1 = Pictures(CatalogNames);
+    window.form->Form_Load();
+
+    QVERIFY(window.form->ended());
+    QVERIFY(!window.form->isVisible());
+    QCOMPARE(window.dialogs.messages.size(), 1);
+    QCOMPARE(window.dialogs.messages[0].icon, Dialogs::Icon::None);
+    QVERIFY(!window.dialogs.messages[0].text.contains(QStringLiteral("Brisenwold")));
+    // Everything before the check had been set up.
+    QCOMPARE(window.form->ListView1->topLevelItemCount(), 18);
+    QCOMPARE(window.form->Text1->text(), Desktop + QLatin1Char('/'));
+}
+
+void TestForm1::closingEndsAndWritesNothing()
+{
+    Store store;
+    Window window;
+    Form1 &form = *window.form;
+    form.Form_Load();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(QFile::exists(store.file()));
+    QVERIFY(QFile::remove(store.file()));
+
+    QVERIFY(form.close());
+    QVERIFY(form.ended());
+    QVERIFY(window.dialogs.messages.isEmpty());
+    QVERIFY(!QFile::exists(store.file()));
+
+    // Once ended, no handler of the window runs.
+    form.Text1->setText(QStringLiteral("/after/close/"));
+    form.PushButton7->click();
+    QVERIFY(window.dialogs.browses.isEmpty());
+    QVERIFY(!QFile::exists(store.file()));
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
