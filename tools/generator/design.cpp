@@ -572,6 +572,7 @@ Design parseDesign(const QJsonObject &o)
     d.dark = o.value(QLatin1String("dark")).toBool();
     d.titleColor = o.value(QLatin1String("titleColor")).toString(QStringLiteral("tx1"));
     d.subtitleColor = o.value(QLatin1String("subtitleColor")).toString(QStringLiteral("tx1"));
+    d.sectionTitleColor = o.value(QLatin1String("sectionTitleColor")).toString(d.titleColor);
 
     const QJsonObject bg = o.value(QLatin1String("background")).toObject();
     if (bg.contains(QLatin1String("image"))) {

@@ -35,6 +35,7 @@ struct Design
     bool dark = false;     // light text on a dark background (the colour map swaps)
     QString titleColor;    // a mapped colour name: tx1, tx2, bg1, accent1 ...
     QString subtitleColor;
+    QString sectionTitleColor; // the Section Header title sits on the plain background
 
     Paint background;
     QImage backgroundImage; // when set, the background is this picture, stretched

@@ -377,7 +377,10 @@ QString layoutXml(const Design &d, int index)
         const QRectF text(f.body.left(), head.bottom(), f.body.width(), f.body.height() * 0.22);
         out += placeholderXml(id++, {QStringLiteral("Title"), QStringLiteral("type=\"title\""), head,
                                      QStringLiteral("vert=\"horz\" %1 rtlCol=\"0\" anchor=\"b\"").arg(insets()),
-                                     QStringLiteral("<a:lvl1pPr><a:defRPr sz=\"%1\"/></a:lvl1pPr>").arg(hundredths(d.headingSize + 4)),
+                                     QStringLiteral("<a:lvl1pPr><a:defRPr sz=\"%1\"><a:solidFill><a:schemeClr val=\"%2\"/></a:solidFill>"
+                                                    "</a:defRPr></a:lvl1pPr>")
+                                         .arg(hundredths(d.headingSize + 4))
+                                         .arg(d.sectionTitleColor),
                                      para(title)},
                               false);
         out += placeholderXml(id++, {QStringLiteral("Text Placeholder"), QStringLiteral("type=\"body\" idx=\"1\""), text,
