@@ -28,6 +28,7 @@ class TestOutputFolder : public QObject
 private slots:
     void everyKeystrokeIsStored();
     void clearingStoresTheEmptyText();
+    void longTextIsKeptWhole();
     void cancelChangesNothing();
     void pickedFolder_data();
     void pickedFolder();
@@ -72,6 +73,17 @@ void TestOutputFolder::clearingStoresTheEmptyText()
     QCOMPARE(form.Text1->text(), QString());
     QVERIFY(store.has(SettingsStore::OutputFolderKey));
     QCOMPARE(store.value(SettingsStore::OutputFolderKey), QString());
+}
+
+void TestOutputFolder::longTextIsKeptWhole()
+{
+    Store store;
+    Window window;
+    window.form->Form_Load();
+    const QString longText = QStringLiteral("/srv/") + QString(40000, QLatin1Char('a')) + QLatin1Char('/');
+    window.form->Text1->setText(longText);
+    QCOMPARE(window.form->Text1->text(), longText);
+    QCOMPARE(store.value(SettingsStore::OutputFolderKey), longText);
 }
 
 void TestOutputFolder::cancelChangesNothing()

@@ -69,7 +69,13 @@ Form1::Form1(Dialogs &dialogs, PresentationProgram &presentationProgram, QWidget
     ConnectHandlers();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1()
+{
+    // The controls outlive this part of the window while QWidget deletes
+    // them; nothing they say then may reach a handler.
+    for (QObject *control : std::initializer_list<QObject *>{ListView1, Text1, PushButton1, PushButton2, PushButton7})
+        control->disconnect(this);
+}
 
 void Form1::BuildControls()
 {
@@ -172,6 +178,9 @@ void Form1::ConnectHandlers()
                              ListView1->header()->viewport(), static_cast<QWidget *>(Frame1)}) {
         watched->setMouseTracking(true);
         watched->installEventFilter(this);
+        // A move that a control leaves unused would travel on to its parent
+        // and raise the parent's handler after the control's own.
+        watched->setAttribute(Qt::WA_NoMousePropagation);
     }
     // The text box and the preview box have no pointer handler: a move over
     // them must not reach the window's background handler.
