@@ -2,8 +2,11 @@
 
 #include "ui/form1.h"
 
+#include "app/appearance.h"
 #include "app/applicationtitle.h"
 #include "app/errorreport.h"
+#include "app/handcursor.h"
+#include "app/programfolder.h"
 #include "app/settingsstore.h"
 #include "host/isinstalled.h"
 #include "templates/mainhelpers.h"
@@ -31,11 +34,14 @@ void Form1::Form_Load()
 {
     HandlerSteps steps(m_dialogs, QStringLiteral("Form_Load"));
 
-    // Line 100, the skin (appearance code), comes first of all.
+    // The skin comes first of all, before the caption and the catalog.
+    steps.run(100, [this] { ApplySkin(this, SkinFramework1); });
     steps.run(104, [this] { setWindowTitle(ProductName); });
     steps.run(104, [this] { setWindowIcon(ApplicationIcon()); });
-    // Line 104, the application title (appearance code), follows the icon.
-    // Lines 106 and 108, the hand cursor (appearance code), follow the title.
+    steps.run(104, [] { SetApplicationTitle(); });
+    // The hand is loaded but not shown: the pointer rules switch the mode.
+    if (steps.test(106, [] { return Main::FileExists(ProgramFolderFile(HandCursorFileName)); }))
+        steps.run(108, [this] { setMouseIcon(LoadCursorFile(ProgramFolderFile(HandCursorFileName))); });
 
     steps.run(128, [this] { ListView1->setHeaderLabels({QStringLiteral("Presentations")}); });
     // 7000 twips is not a whole number of pixels; the nearest one is taken.

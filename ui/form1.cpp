@@ -1,9 +1,11 @@
 #include "ui/form1.h"
 
+#include "app/appearance.h"
 #include "app/dialogs.h"
 #include "app/errorreport.h"
 #include "app/failure.h"
 #include "app/settingsstore.h"
+#include "ui/help.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -62,6 +64,7 @@ Form1::Form1(Dialogs &dialogs, PresentationProgram &presentationProgram, QWidget
       PushButton2(new QPushButton(this)),
       PushButton7(new QPushButton(Frame1)),
       ImageList1(LoadImageList()),
+      m_pointer(this),
       m_dialogs(dialogs),
       m_presentationProgram(presentationProgram)
 {
@@ -131,6 +134,8 @@ void Form1::BuildControls()
     Picture1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Picture1->setScaledContents(false);
     Picture1->setFocusPolicy(Qt::NoFocus);
+    // A picture box: the skin's colours pass it by.
+    MarkAsPictureBox(Picture1);
 
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setTitle(QStringLiteral("Save Presentations To This Folder"));
@@ -344,28 +349,57 @@ void Form1::PushButton1_Click()
 
 void Form1::PushButton2_Click()
 {
+    ShowHelpNotice(m_dialogs);
 }
 
+// The pointer rules: the hand over the push buttons, the arrow over the rest
+// of the window; each sets the window's one mode.
 void Form1::PushButton1_MouseMove()
 {
+    setMousePointer(PointerMode::Custom);
 }
 
 void Form1::PushButton2_MouseMove()
 {
+    setMousePointer(PointerMode::Custom);
 }
 
 void Form1::PushButton7_MouseMove()
 {
+    setMousePointer(PointerMode::Custom);
 }
 
 void Form1::Form_MouseMove()
 {
+    setMousePointer(PointerMode::Default);
 }
 
 void Form1::ListView1_MouseMove()
 {
+    setMousePointer(PointerMode::Default);
 }
 
 void Form1::Frame1_MouseMove()
 {
+    setMousePointer(PointerMode::Default);
+}
+
+int Form1::MousePointer() const
+{
+    return m_pointer.mode();
+}
+
+void Form1::setMousePointer(int mode)
+{
+    m_pointer.setMode(mode);
+}
+
+const std::optional<QCursor> &Form1::MouseIcon() const
+{
+    return m_pointer.customImage();
+}
+
+void Form1::setMouseIcon(const QCursor &image)
+{
+    m_pointer.setCustomImage(image);
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "app/skinframework.h"
+#include "app/windowpointer.h"
 #include "templates/catalog.h"
 
+#include <QCursor>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -39,6 +42,16 @@ public:
     // memory; a preview is decoded only when it is shown. Filled from the
     // program's resources when the window is built.
     QList<CatalogPicture> ImageList1;
+
+    // The skin engine that start-up hands the skin beside the program to.
+    SkinFramework SkinFramework1;
+
+    // The window's single pointer: MousePointer is 0 (the arrow) or 99 (the
+    // custom image MouseIcon, or the arrow while none was loaded).
+    int MousePointer() const;
+    void setMousePointer(int mode);
+    const std::optional<QCursor> &MouseIcon() const;
+    void setMouseIcon(const QCursor &image);
 
     // Set while a creation runs, so that a second press does nothing.
     bool Busy = false;
@@ -96,6 +109,7 @@ private:
     // Throws Failure when the entry has no picture that can be shown.
     void ShowPreview(int entry);
 
+    WindowPointer m_pointer;
     Dialogs &m_dialogs;
     PresentationProgram &m_presentationProgram;
     bool m_ended = false;
