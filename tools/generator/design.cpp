@@ -376,7 +376,9 @@ void addSpiral(Scene &scene, const QJsonObject &o)
             const double t = double(i) / samples;
             const double a = qDegreesToRadians(start + arm * 360.0 / arms) + dir * turns * 2 * M_PI * t;
             const double r = (radius[0] + (radius[1] - radius[0]) * t) * W;
-            const double w = width * (0.08 + 0.92 * std::pow(t, 0.7)) / 2;
+            // Thin at the centre, full in the middle, drawn to a point at the outer end.
+            const double tail = qBound(0.0, (1.0 - t) / 0.3, 1.0);
+            const double w = width * (0.08 + 0.92 * std::pow(t, 0.7)) * (0.04 + 0.96 * std::sqrt(tail)) / 2;
             const QPointF d(std::cos(a), std::sin(a));
             outer.append(c + d * (r + w));
             inner.prepend(c + d * (r - w));
