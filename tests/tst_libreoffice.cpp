@@ -22,10 +22,11 @@ const QString BuildDir = QStringLiteral(TAMBERLYN_BUILD_DIR);
 // How far a rendering may stand from its preview. Both are drawn from the same
 // shapes, so what remains is anti-aliasing, JPEG noise, font rendering and text
 // set a pixel or two apart: across the eighteen designs that measures 1.3 to
-// 6.3 (the fence, with its many hard edges, is the highest). Two different
-// designs stand 31 and more apart. 12 allows about twice the worst noise seen
-// and stays far below the distance at which a rendering would look like some
-// other design, or like ours without its background.
+// 7.1 (the highest are the designs with many translucent overlapping edges,
+// the swirl and the fence). Two different designs stand 31 and more apart.
+// 12 leaves room above the worst noise seen and stays far below the distance
+// at which a rendering would look like some other design, or like ours
+// without its background.
 constexpr double Threshold = 12.0;
 
 bool run(const QString &program, const QStringList &args, int timeoutMs, QString *output)

@@ -116,8 +116,8 @@ void TestPreviews::previewFormat()
     QVERIFY2(colours.size() > 20, "the preview shows a design, not a flat colour");
 }
 
-// No two previews are near-copies. Two renderings of one design measure 1 to 7
-// on this scale (LibreOffice against the preview, see that test); the closest
+// No two previews are near-copies. Two renderings of one design measure up to
+// about 7 on this scale (LibreOffice against the preview, see that test); the closest
 // pair of our designs (Blue Swoosh and Teal Grid, both light) measures about
 // 31, so 20 flags a design that drifts towards another one well before it
 // becomes a copy.
