@@ -31,7 +31,7 @@ for _ in $(seq 150); do
     if id=$(xdotool search --onlyvisible --name '^Tamberlyn$' 2>/dev/null | head -n 1) && [ -n "$id" ]; then
         geometry=$(xdotool getwindowgeometry --shell "$id")
         grep -q '^WIDTH=536$' <<<"$geometry" && grep -q '^HEIGHT=680$' <<<"$geometry" && {
-            xdotool windowclose "$id" || true
+            pkill -f /usr/lib/tamberlyn/tamberlyn || true
             echo "PASS: the installed program started from its menu entry"
             exit 0
         }

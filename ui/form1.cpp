@@ -5,6 +5,7 @@
 #include "app/errorreport.h"
 #include "app/failure.h"
 #include "app/settingsstore.h"
+#include "templates/creationworkflow.h"
 #include "ui/help.h"
 
 #include <QCloseEvent>
@@ -343,8 +344,32 @@ void Form1::PushButton7_Click()
 
 // ---- The creation, the help notice and the pointer rules ------------------
 
+namespace {
+
+// The creation reads the window's state at the step that needs it.
+class Form1CreationInputs : public CreationInputs
+{
+public:
+    explicit Form1CreationInputs(const Form1 &form) : m_form(form) {}
+    QString outputFolderText() const override { return m_form.Text1->text(); }
+    int catalogCount() const override { return m_form.ListView1->topLevelItemCount(); }
+    int selectedPosition() const override { return m_form.SelectedPosition(); }
+    QString selectedName() const override
+    {
+        const QTreeWidgetItem *selected = m_form.ListView1->currentItem();
+        return selected ? selected->text(0) : QString();
+    }
+
+private:
+    const Form1 &m_form;
+};
+
+} // namespace
+
 void Form1::PushButton1_Click()
 {
+    const Form1CreationInputs inputs(*this);
+    CreateSamplePresentation(inputs, m_dialogs, m_presentationProgram, Busy);
 }
 
 void Form1::PushButton2_Click()
