@@ -8,10 +8,11 @@ cd "$(dirname "$0")/.."
 (cd build && cpack -G DEB)
 deb=$(ls -t build/tamberlyn_*.deb | head -n 1)
 dpkg-deb --info "$deb" | sed -n '/Depends/p'
+contents=$(dpkg-deb --contents "$deb")
 for file in ./usr/lib/tamberlyn/tamberlyn ./usr/lib/tamberlyn/templates.dat ./usr/lib/tamberlyn/HAND-M.CUR \
             ./usr/lib/tamberlyn/x/o.cjs ./usr/bin/tamberlyn ./usr/share/applications/tamberlyn.desktop \
             ./usr/share/icons/hicolor/256x256/apps/tamberlyn.png; do
-    dpkg-deb --contents "$deb" | grep -q " $file\( ->.*\)\?$" || { echo "FAIL: $file is not in $deb"; exit 1; }
+    grep -q " $file\( ->.*\)\?$" <<<"$contents" || { echo "FAIL: $file is not in $deb"; exit 1; }
 done
 
 export DEBIAN_FRONTEND=noninteractive
@@ -31,7 +32,7 @@ for _ in $(seq 150); do
     if id=$(xdotool search --onlyvisible --name '^Tamberlyn$' 2>/dev/null | head -n 1) && [ -n "$id" ]; then
         geometry=$(xdotool getwindowgeometry --shell "$id")
         grep -q '^WIDTH=536$' <<<"$geometry" && grep -q '^HEIGHT=680$' <<<"$geometry" && {
-            pkill -f /usr/lib/tamberlyn/tamberlyn || true
+            pkill -x tamberlyn || true
             echo "PASS: the installed program started from its menu entry"
             exit 0
         }
