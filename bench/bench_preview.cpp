@@ -1,0 +1,114 @@
+// Preview switch: from a selection change in the catalog list to the new
+// preview set in the picture box, over all eighteen entries, round after
+// round. Goal: under 2 ms at the median.
+//
+// The selection is changed as the keyboard changes it (the list's current
+// item); the paint that follows is left to the event loop between samples, as
+// in the program. A mouse click on an entry is timed as well, from the press
+// to the end of the release: it raises both the click and the
+// selection-change handler.
+
+#include "benchsupport.h"
+#include "benchwindow.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPixmap>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+class SilentDialogs : public Dialogs
+{
+public:
+    QString browseForFolder(QWidget *, const QString &, const QString &) override { return {}; }
+
+protected:
+    void showMessage(const QString &text, const QString &, Icon) override
+    {
+        qFatal("unexpected message: %s", qPrintable(text));
+    }
+};
+
+constexpr int Rounds = 40;
+
+// Entry 1 is selected at start, so each round runs 2..18 and ends on 1:
+// every step is a change.
+int entryAt(int step)
+{
+    return step % 18 + 2 > 18 ? 1 : step % 18 + 2;
+}
+
+void verifyShown(const Form1 &form, int entry, qint64 previousKey)
+{
+    const QPixmap shown = form.Picture1->pixmap();
+    QPixmap expected;
+    expected.loadFromData(form.ImageList1.at(entry - 1).Picture, "JPG");
+    if (shown.isNull() || shown.cacheKey() == previousKey || shown.size() != expected.size())
+        qFatal("entry %d: the preview was not set", entry);
+}
+
+double maxOf(const QList<double> &values)
+{
+    return values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    BenchSupport::preferOffscreen();
+    QApplication application(argc, argv);
+    SilentDialogs dialogs;
+    BenchSupport::Window window(dialogs);
+    Form1 &form = *window.form;
+    QTreeWidget *list = form.ListView1;
+
+    // One unmeasured round: the decoder and the caches.
+    for (int step = 0; step < 18; ++step) {
+        list->setCurrentItem(list->topLevelItem(entryAt(step) - 1));
+        QCoreApplication::processEvents();
+    }
+
+    QList<double> switchMs;
+    for (int step = 0; step < Rounds * 18; ++step) {
+        const int entry = entryAt(step);
+        QTreeWidgetItem *item = list->topLevelItem(entry - 1);
+        const qint64 previousKey = form.Picture1->pixmap().cacheKey();
+        switchMs << BenchSupport::millisecondsOf([&] { list->setCurrentItem(item); });
+        verifyShown(form, entry, previousKey);
+        QCoreApplication::processEvents();
+    }
+
+    QList<double> clickMs;
+    for (int step = 0; step < (Rounds / 4) * 18; ++step) {
+        const int entry = entryAt(step);
+        QTreeWidgetItem *item = list->topLevelItem(entry - 1);
+        list->scrollToItem(item);
+        QCoreApplication::processEvents();
+        const QPoint where = list->visualItemRect(item).center();
+        const qint64 previousKey = form.Picture1->pixmap().cacheKey();
+        clickMs << BenchSupport::millisecondsOf(
+            [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, where); });
+        verifyShown(form, entry, previousKey);
+        QCoreApplication::processEvents();
+    }
+
+    const double median = BenchSupport::median(switchMs);
+    const double clickMedian = BenchSupport::median(clickMs);
+    std::printf("preview switch, %d rounds over the 18 entries\n", Rounds);
+    std::printf("  selection change   median %6.3f ms   max %6.3f ms   (%lld samples)\n", median,
+                maxOf(switchMs), (long long)switchMs.size());
+    std::printf("  mouse click        median %6.3f ms   max %6.3f ms   (%lld samples)\n", clickMedian,
+                maxOf(clickMs), (long long)clickMs.size());
+    std::printf("  goal: median under 2 ms\n");
+    std::printf("TABLE\tpreview switch (median)\t%.3f ms\t-\tmax %.3f ms\t< 2 ms\t%s\n", median,
+                maxOf(switchMs), median < 2.0 ? "yes" : "no");
+    std::printf("TABLE\tpreview switch by mouse click (median)\t%.3f ms\t-\tmax %.3f ms\t< 2 ms\t%s\n",
+                clickMedian, maxOf(clickMs), clickMedian < 2.0 ? "yes" : "no");
+    return 0;
+}

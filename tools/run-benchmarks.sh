@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (when needed) and runs them all, then prints one table:
+# benchmark, figure, anchor measured in the same run, comparison, goal, met.
+#
+#   bash tools/run-benchmarks.sh [--build-dir DIR] [--runs N] [--xvfb]
+#
+# DIR defaults to ./build (or $BUILD_DIR), the folder tools/build.sh makes.
+# --runs: start-ups of each program (15). --xvfb: also time the start-up on a
+# virtual X display. Other work on the machine shows in the figures: run it
+# twice and compare.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build_dir="${BUILD_DIR:-build}"
+runs=15
+xvfb=no
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --build-dir) build_dir="$2"; shift 2 ;;
+        --runs) runs="$2"; shift 2 ;;
+        --xvfb) xvfb=yes; shift ;;
+        *) echo "usage: $0 [--build-dir DIR] [--runs N] [--xvfb]" >&2; exit 2 ;;
+    esac
+done
+
+if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+    cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
+fi
+build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build_dir/CMakeCache.txt")
+case "$build_type" in
+    Release|RelWithDebInfo|MinSizeRel) ;;
+    *) echo "note: $build_dir is a '${build_type:-no type}' build; figures of an optimised build mean more" >&2 ;;
+esac
+# The start-up and the creation need the program folder's files beside them.
+cmake --build "$build_dir" -j"$(nproc)" --target \
+    tamberlyn bench_extract bench_startup bench_preview bench_creation
+
+bench="$build_dir/bench"
+rows=$(mktemp)
+trap 'rm -f "$rows"' EXIT
+
+run() {
+    echo "== $*"
+    local output
+    output=$("$@")
+    echo "$output" | grep -v '^TABLE' | sed 's/^/   /'
+    echo "$output" | grep '^TABLE' | cut -f2- >> "$rows" || true
+    echo
+}
+
+# The extraction benchmark prints its own lines; its table rows are read from them.
+echo "== $bench/bench_extract"
+extract_output=$("$bench/bench_extract")
+echo "$extract_output" | sed 's/^/   /'
+echo
+echo "$extract_output" | awk '
+    /^extract 64 MiB entry/ { line = $0; gsub(/\+ +/, "+", line); split(line, f, / +/)
+                              extract = f[6]; peak = f[9]; sub(/^\+/, "", peak) }
+    /^plain read and write/ { copy = $6 }
+    /^ratio extract\/copy/  { ratio = $3; factor = $9 }
+    END {
+        printf "extract 64 MiB entry vs plain read and write\t%s ms\t%s ms\t%s x\t<= 1.10 x\t%s\n",
+               extract, copy, ratio, (ratio + 0 <= 1.10 ? "yes" : "no")
+        printf "extract 64 MiB entry peak memory\t%s KiB\t64 MiB entry\t%s x entry\tabout 1 x\t%s\n",
+               peak, factor, (factor + 0 >= 0.9 && factor + 0 <= 1.2 ? "yes" : "no")
+    }' >> "$rows"
+
+run "$bench/bench_startup" --runs "$runs"
+if [ "$xvfb" = yes ]; then
+    if command -v xvfb-run >/dev/null; then
+        run "$bench/bench_startup" --runs "$runs" --xvfb
+    else
+        echo "xvfb-run is not installed: the start-up on X is left out" >&2
+    fi
+fi
+run "$bench/bench_preview"
+run "$bench/bench_creation"
+
+echo "== Summary ($build_type, $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg))"
+{
+    printf 'benchmark\tfigure\tanchor\tcomparison\tgoal\tmet\n'
+    cat "$rows"
+} | column -t -s $'\t'
