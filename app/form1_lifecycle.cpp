@@ -5,6 +5,7 @@
 #include "app/appearance.h"
 #include "app/applicationtitle.h"
 #include "app/errorreport.h"
+#include "app/imagereading.h"
 #include "app/handcursor.h"
 #include "app/programfolder.h"
 #include "app/settingsstore.h"
@@ -13,6 +14,8 @@
 
 #include <QHeaderView>
 #include <QIcon>
+#include <QFile>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QTreeWidget>
 
@@ -21,8 +24,12 @@ namespace {
 QIcon ApplicationIcon()
 {
     QIcon icon;
-    for (int size : {32, 48, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/tamberlyn-%1.png").arg(size), QSize(size, size));
+    // Not QIcon::addFile: it probes every image plug-in installed.
+    for (int size : {32, 48, 128, 256}) {
+        QFile file(QStringLiteral(":/icons/tamberlyn-%1.png").arg(size));
+        if (file.open(QIODevice::ReadOnly))
+            icon.addPixmap(QPixmap::fromImage(ReadImageAs(file.readAll(), "png")));
+    }
     return icon;
 }
 

@@ -1,11 +1,11 @@
 #include "app/handcursor.h"
 
 #include "app/failure.h"
+#include "app/imagereading.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImageReader>
 #include <QPixmap>
 #include <QtEndian>
 
@@ -72,13 +72,10 @@ QCursor LoadCursorFile(const QString &path)
         Damaged(path, QStringLiteral("the hotspot (%1, %2) lies outside the %3 x %4 image")
                           .arg(hotspotX).arg(hotspotY).arg(width).arg(height));
 
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "cur");
-    const QImage image = reader.read();
+    QString readError;
+    const QImage image = ReadImageAs(bytes, "cur", &readError);
     if (image.isNull())
-        Damaged(path, QStringLiteral("its image cannot be read (%1)").arg(reader.errorString()));
+        Damaged(path, QStringLiteral("its image cannot be read (%1)").arg(readError));
     if (hotspotX >= image.width() || hotspotY >= image.height())
         Damaged(path, QStringLiteral("the hotspot (%1, %2) lies outside the %3 x %4 image")
                           .arg(hotspotX).arg(hotspotY).arg(image.width()).arg(image.height()));

@@ -4,6 +4,7 @@
 #include "app/dialogs.h"
 #include "app/errorreport.h"
 #include "app/failure.h"
+#include "app/imagereading.h"
 #include "app/settingsstore.h"
 #include "templates/creationworkflow.h"
 #include "ui/help.h"
@@ -278,13 +279,19 @@ void Form1::ShowPreview(int entry)
 {
     if (entry < 1 || entry > ImageList1.size())
         throw Failure(QStringLiteral("There is no preview picture for catalog entry %1.").arg(entry));
-    QPixmap picture;
-    if (!picture.loadFromData(ImageList1.at(entry - 1).Picture, "JPG")) {
+    // A click selects on the press and clicks on the release: the picture on
+    // show is already this entry's, and decoding it again would only cost time.
+    if (entry == m_shownEntry && !Picture1->pixmap().isNull())
+        return;
+    m_shownEntry = 0;
+    const QPixmap picture = QPixmap::fromImage(ReadImageAs(ImageList1.at(entry - 1).Picture, "jpg"));
+    if (picture.isNull()) {
         Picture1->clear();
         throw Failure(QStringLiteral("The preview picture of \"%1\" could not be read.")
                           .arg(ImageList1.at(entry - 1).Tag));
     }
     Picture1->setPixmap(picture);
+    m_shownEntry = entry;
 }
 
 void Form1::ListView1_ItemClick()

@@ -114,6 +114,8 @@ private:
     PresentationProgram &m_presentationProgram;
     bool m_ended = false;
     bool m_shownBefore = false;
+    // The catalog entry whose preview Picture1 shows; 0 when none.
+    int m_shownEntry = 0;
     // A store that refuses "Output Folder" is told once, not on every keystroke.
     bool m_outputFolderFailureShown = false;
 };
