@@ -2,12 +2,12 @@
 // number of bytes, in the same run. Goal: within 10% of the plain copy, with a
 // peak memory of about one entry.
 
-#include "app/dialogs.h"
 #include "app/programfolder.h"
 #include "templates/archive.h"
 
 #include "archivewriter.h"
 #include "benchsupport.h"
+#include "silentdialogs.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -19,15 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-class SilentDialogs : public Dialogs
-{
-public:
-    QString browseForFolder(QWidget *, const QString &, const QString &) override { return {}; }
-
-protected:
-    void showMessage(const QString &, const QString &, Icon) override {}
-};
 
 constexpr qint64 EntrySize = 64 * 1024 * 1024;
 

@@ -2,10 +2,11 @@
 // number. Whatever the input, ExtractTemplate must not crash, must not read
 // outside the archive, and must write exactly the entry's bytes or nothing.
 
-#include "app/dialogs.h"
 #include "app/failure.h"
 #include "app/programfolder.h"
 #include "templates/archive.h"
+
+#include "silentdialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,15 +16,6 @@
 #include <cstdlib>
 
 namespace {
-
-class SilentDialogs : public Dialogs
-{
-public:
-    QString browseForFolder(QWidget *, const QString &, const QString &) override { return {}; }
-
-protected:
-    void showMessage(const QString &, const QString &, Icon) override {}
-};
 
 struct Workspace
 {

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "app/dialogs.h"
+
+// Shows nothing and picks nothing: for runs that look only at files, such as
+// the fuzz target and the benchmarks.
+class SilentDialogs : public Dialogs
+{
+public:
+    QString browseForFolder(QWidget *, const QString &, const QString &) override { return {}; }
+
+protected:
+    void showMessage(const QString &, const QString &, Icon) override {}
+};
