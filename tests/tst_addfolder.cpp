@@ -3,6 +3,7 @@
 #include "app/applicationtitle.h"
 #include "app/errorreport.h"
 #include "ui/addfolder.h"
+#include "ui/help.h"
 #include "ui/qtdialogs.h"
 
 #include <QAbstractButton>
@@ -12,9 +13,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -225,6 +228,10 @@ void TestAddFolder::messageBox_data()
     QTest::newRow("untitled, two lines")
         << QStringLiteral("first\r\nsecond") << QString() << int(Dialogs::Icon::None)
         << QStringLiteral("first\nsecond") << ApplicationTitle() << int(QMessageBox::NoIcon);
+    QString helpShown = HelpNoticeText();
+    helpShown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QTest::newRow("help notice") << HelpNoticeText() << QString() << int(Dialogs::Icon::None)
+                                 << helpShown << ApplicationTitle() << int(QMessageBox::NoIcon);
 }
 
 void TestAddFolder::messageBox()
@@ -243,7 +250,17 @@ void TestAddFolder::messageBox()
     Qt::TextFormat seenFormat = Qt::AutoText;
     QList<QAbstractButton *> seenButtons;
     bool seenOk = false;
+    bool okHasIcon = true;
+    bool linesFit = false;
     WhenShown<QMessageBox>([&](QMessageBox *box) {
+        okHasIcon = box->button(QMessageBox::Ok) && !box->button(QMessageBox::Ok)->icon().isNull();
+        const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        if (label) {
+            const QFontMetrics metrics(label->font());
+            linesFit = true;
+            for (const QString &line : label->text().split(QLatin1Char('\n')))
+                linesFit = linesFit && metrics.horizontalAdvance(line) <= label->width();
+        }
         shown = true;
         seenText = box->text();
         seenCaption = box->windowTitle();
@@ -263,6 +280,9 @@ void TestAddFolder::messageBox()
     QCOMPARE(seenFormat, Qt::PlainText);
     QCOMPARE(seenButtons.size(), 1);
     QVERIFY(seenOk);
+    QVERIFY(!okHasIcon);
+    // Lines that fit on the screen stand as written, never broken in two.
+    QVERIFY(linesFit);
 }
 
 QTEST_MAIN(TestAddFolder)

@@ -2,8 +2,17 @@
 
 #include "ui/addfolder.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QIcon>
+#include <QLabel>
 #include <QMessageBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -14,6 +23,21 @@ QString DisplayText(QString text)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
+}
+
+// Qt wraps any message wider than about half the screen; a message whose
+// lines fit comfortably is shown with its lines as written, as a system
+// message box shows them. Returns the width that takes, or 0 to let Qt wrap.
+int UnwrappedWidth(const QString &text, const QFont &font, const QWidget *owner)
+{
+    const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return 0;
+    const QFontMetrics metrics(font);
+    int widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest <= screen->availableGeometry().width() * 3 / 4 ? widest + 1 : 0;
 }
 
 } // namespace
@@ -29,10 +53,18 @@ void QtDialogs::showMessage(const QString &text, const QString &caption, Icon ic
     QWidget *owner = QApplication::activeModalWidget();
     if (!owner)
         owner = QApplication::activeWindow();
+    const QString shown = DisplayText(text);
     QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, caption,
-                    DisplayText(text), QMessageBox::Ok, owner);
+                    shown, QMessageBox::Ok, owner);
     box.setObjectName(QStringLiteral("MessageBox"));
     // Descriptions and paths are shown as they are, never read as markup.
     box.setTextFormat(Qt::PlainText);
+    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
+        if (const int width = UnwrappedWidth(shown, label->font(), owner))
+            label->setMinimumWidth(width);
+    }
+    // A plain OK, without the desktop theme's picture on it.
+    if (QAbstractButton *ok = box.button(QMessageBox::Ok))
+        ok->setIcon(QIcon());
     box.exec();
 }
