@@ -165,28 +165,30 @@ int main(int argc, char *argv[])
 
     Program bare{"bare window", BENCH_STARTUP_BARE, {}};
     Program tamberlyn{"Tamberlyn", BENCH_STARTUP_TAMBERLYN, {}};
+    // A second anchor: the bare window with one line of text.
+    Program text{"with text", BENCH_STARTUP_TEXT, {}};
+    Program *programs[3] = {&tamberlyn, &bare, &text};
 
     // One unmeasured start each: disk cache, font cache and the first
     // settings file.
-    runOnce(bare, stderrLog);
-    runOnce(tamberlyn, stderrLog);
+    for (Program *program : programs)
+        runOnce(*program, stderrLog);
     for (int run = 0; run < runs; ++run) {
-        // Alternate which goes first, so neither always follows the other.
-        Program &first = run % 2 ? tamberlyn : bare;
-        Program &second = run % 2 ? bare : tamberlyn;
-        first.samples.push_back(runOnce(first, stderrLog));
-        second.samples.push_back(runOnce(second, stderrLog));
+        // Rotate which goes first, so none always follows another.
+        for (int p = 0; p < 3; ++p) {
+            Program &next = *programs[(run + p) % 3];
+            next.samples.push_back(runOnce(next, stderrLog));
+        }
     }
 
-    std::vector<double> figures[2][2];
-    const Program *programs[2] = {&tamberlyn, &bare};
-    for (int p = 0; p < 2; ++p)
+    std::vector<double> figures[3][2];
+    for (int p = 0; p < 3; ++p)
         for (const Sample &sample : programs[p]->samples) {
             figures[p][0].push_back(sample.milliseconds);
             figures[p][1].push_back(sample.peakMiB);
         }
     std::printf("start-up to first frame, platform %s, %d runs each\n", platform.c_str(), runs);
-    for (int p = 0; p < 2; ++p) {
+    for (int p = 0; p < 3; ++p) {
         const auto &times = figures[p][0];
         std::printf("  %-12s median %7.1f ms  (min %7.1f, max %7.1f)   peak memory median %6.1f MiB\n",
                     programs[p]->label, median(times), *std::min_element(times.begin(), times.end()),
@@ -210,6 +212,9 @@ int main(int argc, char *argv[])
     // Rows of the summary table: name, figure, anchor, comparison, goal, met.
     std::printf("TABLE\tstart-up (%s)\t%.1f ms\t%.1f ms\t%.3f x\t<= 1.15 x\t%s\n", platform.c_str(), time,
                 bareTime, ratio, ratio <= 1.15 ? "yes" : "no");
+    const double textTime = median(figures[2][0]);
+    std::printf("TABLE\tstart-up vs a window with one line of text (%s)\t%.1f ms\t%.1f ms\t%.3f x\t(second anchor)\t-\n",
+                platform.c_str(), time, textTime, time / textTime);
     std::printf("TABLE\tstart-up peak memory (%s)\t%.1f MiB\t%.1f MiB\t%+.1f MiB\t<= +15 MiB\t%s\n",
                 platform.c_str(), memory, bareMemory, extra, extra <= 15 ? "yes" : "no");
 
