@@ -82,12 +82,21 @@ int main(int argc, char *argv[])
 
     const double extract = BenchSupport::median(extractMs);
     const double copy = BenchSupport::median(copyMs);
+    const double syncedCopy = BenchSupport::median(syncedCopyMs);
+    const double peakFactor = double(extractPeak) * 1024.0 / double(EntrySize);
     std::printf("extract 64 MiB entry     median %8.1f ms   peak +%6lld KiB\n", extract, extractPeak);
     std::printf("plain read and write     median %8.1f ms   peak +%6lld KiB\n", copy, copyPeak);
-    const double syncedCopy = BenchSupport::median(syncedCopyMs);
     std::printf("plain copy, synced       median %8.1f ms\n", syncedCopy);
-    std::printf("ratio extract/synced copy %.3f\n", extract / syncedCopy);
-    std::printf("ratio extract/copy       %.3f (goal <= 1.10); peak memory %.2f x entry size (goal about 1)\n",
-                extract / copy, double(extractPeak) * 1024.0 / double(EntrySize));
+    std::printf("ratio extract/copy %.3f (goal <= 1.10); extract/synced copy %.3f; "
+                "peak memory %.2f x entry size (goal about 1)\n",
+                extract / copy, extract / syncedCopy, peakFactor);
+
+    // Rows of the summary table: name, figure, anchor, comparison, goal, met.
+    std::printf("TABLE\textract 64 MiB entry vs plain read and write\t%.1f ms\t%.1f ms\t%.3f x\t<= 1.10 x\t%s\n",
+                extract, copy, extract / copy, extract / copy <= 1.10 ? "yes" : "no");
+    std::printf("TABLE\textract 64 MiB entry vs plain copy + fsync\t%.1f ms\t%.1f ms\t%.3f x\t(second anchor)\t-\n",
+                extract, syncedCopy, extract / syncedCopy);
+    std::printf("TABLE\textract 64 MiB entry peak memory\t%lld KiB\t64 MiB entry\t%.2f x entry\tabout 1 x\t%s\n",
+                extractPeak, peakFactor, peakFactor >= 0.9 && peakFactor <= 1.2 ? "yes" : "no");
     return 0;
 }

@@ -48,23 +48,7 @@ run() {
     echo
 }
 
-# The extraction benchmark prints its own lines; its table rows are read from them.
-echo "== $bench/bench_extract"
-extract_output=$("$bench/bench_extract")
-echo "$extract_output" | sed 's/^/   /'
-echo
-echo "$extract_output" | awk '
-    /^extract 64 MiB entry/ { line = $0; gsub(/\+ +/, "+", line); split(line, f, / +/)
-                              extract = f[6]; peak = f[9]; sub(/^\+/, "", peak) }
-    /^plain read and write/ { copy = $6 }
-    /^ratio extract\/copy/  { ratio = $3; factor = $9 }
-    END {
-        printf "extract 64 MiB entry vs plain read and write\t%s ms\t%s ms\t%s x\t<= 1.10 x\t%s\n",
-               extract, copy, ratio, (ratio + 0 <= 1.10 ? "yes" : "no")
-        printf "extract 64 MiB entry peak memory\t%s KiB\t64 MiB entry\t%s x entry\tabout 1 x\t%s\n",
-               peak, factor, (factor + 0 >= 0.9 && factor + 0 <= 1.2 ? "yes" : "no")
-    }' >> "$rows"
-
+run "$bench/bench_extract"
 run "$bench/bench_startup" --runs "$runs"
 if [ "$xvfb" = yes ]; then
     if command -v xvfb-run >/dev/null; then
