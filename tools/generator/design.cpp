@@ -17,12 +17,12 @@ namespace {
 constexpr double W = SlideWidth;
 constexpr double H = SlideHeight;
 
-// Our own small generator, so that the same seed draws the same artwork with
+// Our own small generator, so that the same variant draws the same artwork with
 // every compiler and library.
 class Random
 {
 public:
-    explicit Random(quint32 seed) : m_state(seed ? seed : 0x9E3779B9u) {}
+    explicit Random(quint32 variant) : m_state(variant ? variant : 0x9E3779B9u) {}
     double next()
     {
         m_state ^= m_state << 13;
@@ -163,7 +163,7 @@ void addFan(Scene &scene, const QJsonObject &o)
     const double width = num(o, "width", 0.5);
     const QColor colour = parseColor(o.value(QLatin1String("color")));
     const QList<double> alpha = nums(o, "alpha", 2);
-    Random rnd(quint32(num(o, "seed", 1)));
+    Random rnd(quint32(num(o, "variant", 1)));
     const double step = (to - from) / count;
     const double reach = 2.5 * W;
     for (int k = 0; k < count; ++k) {
@@ -262,7 +262,7 @@ void addDots(Scene &scene, const QJsonObject &o)
     const QJsonArray colours = o.value(QLatin1String("colors")).toArray();
     const double alpha = num(o, "alpha", 1);
     const QString grow = o.value(QLatin1String("grow")).toString();
-    Random rnd(quint32(num(o, "seed", 7)));
+    Random rnd(quint32(num(o, "variant", 7)));
     const double x0 = area[0] * W, y0 = area[1] * H, x1 = area[2] * W, y1 = area[3] * H;
     int row = 0;
     for (double y = y0 + step / 2; y < y1; y += step * 0.866, ++row) {
@@ -299,7 +299,7 @@ void addStreaks(Scene &scene, const QJsonObject &o)
     const QList<double> thick = nums(o, "thickness", 2); // fractions of the height
     const QList<double> length = nums(o, "length", 2);   // fractions of the width
     const double slope = num(o, "slope", 0);
-    Random rnd(quint32(num(o, "seed", 3)));
+    Random rnd(quint32(num(o, "variant", 3)));
     for (int k = 0; k < count; ++k) {
         const QPointF c = at(rnd.between(area[0], area[2]), area[1] + (area[3] - area[1]) * (k + rnd.next()) / count);
         const double len = rnd.between(length[0], length[1]) * W;
@@ -332,7 +332,7 @@ void addClouds(Scene &scene, const QJsonObject &o)
     const double depth = num(o, "depth", 0.1);         // fraction of the height
     const QColor colour = parseColor(o.value(QLatin1String("color")));
     const QColor shade = parseColor(o.value(QLatin1String("shade")));
-    Random rnd(quint32(num(o, "seed", 5)));
+    Random rnd(quint32(num(o, "variant", 5)));
     const bool top = edge == QLatin1String("top");
     const double base = top ? depth * H : (1.0 - depth) * H;
     QList<QRectF> puffs;
@@ -489,7 +489,7 @@ Scene buildScene(const QJsonArray &elements)
 
 // Brushed metal: fine horizontal strokes of lighter and darker tone over a
 // diagonal sheen.
-QImage metalImage(const QColor &light, const QColor &dark, quint32 seed)
+QImage metalImage(const QColor &light, const QColor &dark, quint32 variant)
 {
     QImage img(1024, 768, QImage::Format_RGB32);
     QPainter p(&img);
@@ -497,7 +497,7 @@ QImage metalImage(const QColor &light, const QColor &dark, quint32 seed)
     g.setColorAt(0, light);
     g.setColorAt(1, dark);
     p.fillRect(img.rect(), g);
-    Random rnd(seed);
+    Random rnd(variant);
     for (int i = 0; i < 5200; ++i) {
         const double y = rnd.between(0, 768);
         const double x = rnd.between(-200, 1024);
@@ -511,7 +511,7 @@ QImage metalImage(const QColor &light, const QColor &dark, quint32 seed)
 }
 
 // Woven texture: soft blotches of tone under fine fibres and speckles.
-QImage textureImage(const QColor &light, const QColor &dark, quint32 seed)
+QImage textureImage(const QColor &light, const QColor &dark, quint32 variant)
 {
     QImage img(1024, 768, QImage::Format_RGB32);
     QPainter p(&img);
@@ -520,7 +520,7 @@ QImage textureImage(const QColor &light, const QColor &dark, quint32 seed)
     g.setColorAt(0, light);
     g.setColorAt(1, dark);
     p.fillRect(img.rect(), g);
-    Random rnd(seed);
+    Random rnd(variant);
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 70; ++i) { // soft-edged, so they read as tone, not as shapes
         const double r = rnd.between(60, 200);
@@ -581,11 +581,11 @@ Design parseDesign(const QJsonObject &o)
         const QJsonObject img = bg.value(QLatin1String("image")).toObject();
         const QJsonArray c = img.value(QLatin1String("color")).toArray();
         const QString kind = img.value(QLatin1String("kind")).toString();
-        const quint32 seed = quint32(num(img, "seed", 11));
+        const quint32 variant = quint32(num(img, "variant", 11));
         if (kind == QLatin1String("metal"))
-            d.backgroundImage = metalImage(parseColor(c.at(0)), parseColor(c.at(1)), seed);
+            d.backgroundImage = metalImage(parseColor(c.at(0)), parseColor(c.at(1)), variant);
         else if (kind == QLatin1String("texture"))
-            d.backgroundImage = textureImage(parseColor(c.at(0)), parseColor(c.at(1)), seed);
+            d.backgroundImage = textureImage(parseColor(c.at(0)), parseColor(c.at(1)), variant);
         else
             fail(QStringLiteral("unknown background picture \"%1\"").arg(kind));
     } else {

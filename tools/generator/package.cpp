@@ -51,9 +51,9 @@ int hundredths(double points)
 }
 
 // Field ids are GUIDs; derive them from fixed text so every build writes the same.
-QString guid(const QString &seed)
+QString guid(const QString &name)
 {
-    const QByteArray h = QCryptographicHash::hash(seed.toUtf8(), QCryptographicHash::Sha1).toHex().toUpper();
+    const QByteArray h = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1).toHex().toUpper();
     return QStringLiteral("{%1-%2-4%3-8%4-%5}")
         .arg(QString::fromLatin1(h.mid(0, 8)), QString::fromLatin1(h.mid(8, 4)), QString::fromLatin1(h.mid(13, 3)),
              QString::fromLatin1(h.mid(17, 3)), QString::fromLatin1(h.mid(20, 12)));
