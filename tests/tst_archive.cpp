@@ -4,6 +4,7 @@
 
 #include "archivewriter.h"
 #include "fakedialogs.h"
+#include "filebytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,12 +34,6 @@ int openDescriptorsOn(const QString &path)
         if (!target.isEmpty() && fd.symLinkTarget() == target)
             ++count;
     return count;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "archivewriter.h"
 #include "fakedialogs.h"
+#include "filebytes.h"
 #include "fakepresentationprogram.h"
 
 #include <QDir>
@@ -32,12 +33,6 @@ struct Inputs : CreationInputs
 QByteArray entryBytes(int position)
 {
     return QStringLiteral("template %1 \"%2\"").arg(position).arg(Names[position - 1]).toUtf8();
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QString reportAt(int line)

@@ -10,6 +10,7 @@
 
 #include "archivewriter.h"
 #include "fakedialogs.h"
+#include "filebytes.h"
 #include "fakepresentationprogram.h"
 
 #include <QDir>
@@ -41,12 +42,6 @@ struct Inputs : CreationInputs
     int selectedPosition() const override { return 2; }
     QString selectedName() const override { return name; }
 };
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {

@@ -3,6 +3,7 @@
 
 #include "app/programfolder.h"
 
+#include "filebytes.h"
 #include "form1fixture.h"
 
 #include <QLineEdit>
@@ -14,12 +15,6 @@
 using namespace Fixture;
 
 namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Entry `position` of an archive, read straight from its index.
 QByteArray ArchiveEntry(const QByteArray &archive, int position)
