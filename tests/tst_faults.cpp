@@ -47,12 +47,6 @@ struct Inputs : CreationInputs
     QString selectedName() const override { return name; }
 };
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
 bool run(const QStringList &command)
 {
     return QProcess::execute(command.first(), command.mid(1)) == 0;
