@@ -219,7 +219,6 @@ void TestForm1::catalogAfterStartUp()
 {
     Store store;
     Window window(store);
-    Form1 &form = *window.form;
     // The catalog the program carries.
     QCOMPARE(window.pictures.size(), CatalogNames.size());
     window.Form_Load();
