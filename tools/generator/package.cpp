@@ -130,6 +130,9 @@ struct Placeholder
     QString bodyPr;  // attributes of a:bodyPr
     QString lstStyle;
     QString text;    // paragraphs (a:p ...)
+    // The text shrinks to stay inside its box instead of growing over the
+    // placeholders beside it (a:normAutofit).
+    bool shrink = false;
 };
 
 QString para(const QString &text, const QString &pPr = {})
@@ -141,7 +144,8 @@ QString para(const QString &text, const QString &pPr = {})
 
 QString placeholderXml(Ooxml::ShapeIds &ids, const Placeholder &p, bool master)
 {
-    const QString bodyPr = QStringLiteral("<a:bodyPr %1/>").arg(p.bodyPr);
+    const QString bodyPr = p.shrink ? QStringLiteral("<a:bodyPr %1><a:normAutofit/></a:bodyPr>").arg(p.bodyPr)
+                                    : QStringLiteral("<a:bodyPr %1/>").arg(p.bodyPr);
     return QStringLiteral("<p:sp><p:nvSpPr><p:cNvPr id=\"%1\" name=\"%2\"/><p:cNvSpPr><a:spLocks noGrp=\"1\"/></p:cNvSpPr>"
                           "<p:nvPr><p:ph %3/></p:nvPr></p:nvSpPr><p:spPr>%4%5</p:spPr>"
                           "<p:txBody>%6<a:lstStyle>%7</a:lstStyle>%8</p:txBody></p:sp>")
@@ -167,7 +171,7 @@ Frame frameOf(const Design &d)
     Frame f;
     const double footH = 365125;
     f.title = QRectF(s.left(), s.top(), s.width(), 0.16 * H);
-    const double bodyTop = f.title.bottom() + 0.02 * H;
+    const double bodyTop = qMax(f.title.bottom() + 0.02 * H, d.bodyTop);
     f.body = QRectF(s.left(), bodyTop, s.width(), s.bottom() - footH - 0.015 * H - bodyTop);
     const double footY = s.bottom() - footH;
     f.date = QRectF(s.left(), footY, s.width() * 0.26, footH);
@@ -268,6 +272,7 @@ struct Layout
     QString name;
 };
 
+// PowerPoint's eleven standard layouts, in the order its own templates list them.
 const QList<Layout> Layouts = {
     {QStringLiteral("title"), QStringLiteral("Title Slide")},
     {QStringLiteral("obj"), QStringLiteral("Title and Content")},
@@ -276,6 +281,10 @@ const QList<Layout> Layouts = {
     {QStringLiteral("twoTxTwoObj"), QStringLiteral("Comparison")},
     {QStringLiteral("titleOnly"), QStringLiteral("Title Only")},
     {QStringLiteral("blank"), QStringLiteral("Blank")},
+    {QStringLiteral("objTx"), QStringLiteral("Content with Caption")},
+    {QStringLiteral("picTx"), QStringLiteral("Picture with Caption")},
+    {QStringLiteral("vertTx"), QStringLiteral("Title and Vertical Text")},
+    {QStringLiteral("vertTitleAndTx"), QStringLiteral("Vertical Title and Text")},
 };
 
 // The slide master's relationships: the layouts first (rId1 ...), then the
@@ -302,7 +311,7 @@ QString masterXml(const Design &d)
                                 QString(), para(QStringLiteral("Click to edit Master title style"))},
                           true);
     out += placeholderXml(ids, {QStringLiteral("Text Placeholder"), QStringLiteral("type=\"body\" idx=\"1\""), f.body,
-                                QStringLiteral("vert=\"horz\" %1 rtlCol=\"0\"").arg(insets()), QString(), bodyPrompt()},
+                                QStringLiteral("vert=\"horz\" %1 rtlCol=\"0\"").arg(insets()), QString(), bodyPrompt(), true},
                           true);
     out += footerPlaceholders(f, ids, true);
     out += QStringLiteral("</p:spTree></p:cSld>");
@@ -373,12 +382,25 @@ QString layoutXml(const Design &d, int index)
     const QString plainBody = QStringLiteral("vert=\"horz\" %1 rtlCol=\"0\"").arg(insets());
     const QString bottomBody = QStringLiteral("vert=\"horz\" %1 rtlCol=\"0\" anchor=\"b\"").arg(insets());
     const QString topBody = QStringLiteral("vert=\"horz\" %1 rtlCol=\"0\" anchor=\"t\"").arg(insets());
+    const QString verticalBody = QStringLiteral("vert=\"eaVert\" %1 rtlCol=\"0\"").arg(insets());
     auto titlePh = [&](const QRectF &box) {
         add({QStringLiteral("Title"), QStringLiteral("type=\"title\""), box, bottomBody, QString(), para(title)});
     };
     const QString contentLst = QStringLiteral("<a:lvl1pPr><a:defRPr sz=\"%1\"/></a:lvl1pPr>").arg(Ooxml::fontSize(d.bodySize - 4));
     const double gap = 0.04 * W;
     const double half = (f.body.width() - gap) / 2;
+    // The layouts that run in columns down the slide start at the top of the
+    // title area, unless the artwork sets the title on a band: then the band
+    // stays the title's, the columns start below it, and a title placed there
+    // takes the colour made for the plain background.
+    const bool band = d.bodyTop > 0;
+    const double top = band ? f.body.top() : f.title.top();
+    const double fullHeight = f.body.bottom() - top;
+    const QString columnTitleColour = band ? d.sectionTitleColor : QString();
+    // The caption layouts set a short bold title over a few lines of small text.
+    const QString captionTitleLst = plainLevel(20, true, columnTitleColour);
+    const QString captionTextLst = plainLevel(14, false);
+
     switch (index) {
     case 0:
         add({QStringLiteral("Title"), QStringLiteral("type=\"ctrTitle\""), d.title.box, textBodyPr(d.title),
@@ -388,7 +410,7 @@ QString layoutXml(const Design &d, int index)
         break;
     case 1:
         titlePh(f.title);
-        add({QStringLiteral("Content Placeholder"), QStringLiteral("idx=\"1\""), f.body, plainBody, QString(), bodyPrompt()});
+        add({QStringLiteral("Content Placeholder"), QStringLiteral("idx=\"1\""), f.body, plainBody, QString(), bodyPrompt(), true});
         break;
     case 2: {
         const QRectF head(f.body.left(), f.body.top() + f.body.height() * 0.18, f.body.width(), f.body.height() * 0.36);
@@ -400,33 +422,82 @@ QString layoutXml(const Design &d, int index)
                  .arg(d.sectionTitleColor),
              para(title)});
         add({QStringLiteral("Text Placeholder"), QStringLiteral("type=\"body\" idx=\"1\""), text, topBody, plainLevel(20, false, QStringLiteral("tx2")),
-             para(textPrompt)});
+             para(textPrompt), true});
         break;
     }
     case 3:
         titlePh(f.title);
         add({QStringLiteral("Content Placeholder Left"), QStringLiteral("sz=\"half\" idx=\"1\""),
-             QRectF(f.body.left(), f.body.top(), half, f.body.height()), plainBody, QString(), bodyPrompt()});
+             QRectF(f.body.left(), f.body.top(), half, f.body.height()), plainBody, QString(), bodyPrompt(), true});
         add({QStringLiteral("Content Placeholder Right"), QStringLiteral("sz=\"half\" idx=\"2\""),
-             QRectF(f.body.left() + half + gap, f.body.top(), half, f.body.height()), plainBody, QString(), bodyPrompt()});
+             QRectF(f.body.left() + half + gap, f.body.top(), half, f.body.height()), plainBody, QString(), bodyPrompt(), true});
         break;
     case 4: {
+        // The headings sit under the title and shrink rather than grow: a
+        // heading of several lines anchored at its foot would otherwise climb
+        // over the title.
         const double headH = 0.09 * H;
         titlePh(f.title);
         for (int side = 0; side < 2; ++side) {
             const double x = f.body.left() + side * (half + gap);
             add({side ? QStringLiteral("Text Placeholder Right") : QStringLiteral("Text Placeholder Left"),
                  QStringLiteral("type=\"body\" sz=\"quarter\" idx=\"%1\"").arg(1 + side * 2), QRectF(x, f.body.top(), half, headH),
-                 bottomBody, plainLevel(24, true, QStringLiteral("tx2")), para(textPrompt)});
+                 bottomBody, plainLevel(24, true, QStringLiteral("tx2")), para(textPrompt), true});
             add({side ? QStringLiteral("Content Placeholder Right") : QStringLiteral("Content Placeholder Left"),
                  QStringLiteral("sz=\"quarter\" idx=\"%1\"").arg(2 + side * 2),
-                 QRectF(x, f.body.top() + headH, half, f.body.height() - headH), plainBody, contentLst, bodyPrompt()});
+                 QRectF(x, f.body.top() + headH, half, f.body.height() - headH), plainBody, contentLst, bodyPrompt(), true});
         }
         break;
     }
     case 5:
         titlePh(f.title);
         break;
+    case 7: {
+        // A narrow caption column on the left, the content beside it.
+        const double captionW = 0.34 * f.body.width();
+        const QRectF captionTitle(f.body.left(), top, captionW, 0.15 * H);
+        const double textTop = captionTitle.bottom() + 0.015 * H;
+        add({QStringLiteral("Title"), QStringLiteral("type=\"title\""), captionTitle, bottomBody, captionTitleLst, para(title), true});
+        add({QStringLiteral("Content Placeholder"), QStringLiteral("idx=\"1\""),
+             QRectF(f.body.left() + captionW + gap, top, f.body.width() - captionW - gap, fullHeight), plainBody, contentLst,
+             bodyPrompt(), true});
+        add({QStringLiteral("Text Placeholder"), QStringLiteral("type=\"body\" sz=\"half\" idx=\"2\""),
+             QRectF(f.body.left(), textTop, captionW, f.body.bottom() - textTop), topBody, captionTextLst, para(textPrompt), true});
+        break;
+    }
+    case 8: {
+        // The picture above, its caption below, centred in the body area.
+        const double w = 0.8 * f.body.width();
+        const double x = f.body.left() + (f.body.width() - w) / 2;
+        const QRectF picture(x, top, w, 0.62 * fullHeight);
+        const QRectF captionTitle(x, picture.bottom() + 0.015 * H, w, 0.1 * H);
+        add({QStringLiteral("Title"), QStringLiteral("type=\"title\""), captionTitle, bottomBody, captionTitleLst, para(title), true});
+        add({QStringLiteral("Picture Placeholder"), QStringLiteral("type=\"pic\" idx=\"1\""), picture, plainBody,
+             plainLevel(32, false), para(QString())});
+        add({QStringLiteral("Text Placeholder"), QStringLiteral("type=\"body\" sz=\"half\" idx=\"2\""),
+             QRectF(x, captionTitle.bottom(), w, f.body.bottom() - captionTitle.bottom()), topBody, captionTextLst,
+             para(textPrompt), true});
+        break;
+    }
+    case 9:
+        titlePh(f.title);
+        add({QStringLiteral("Vertical Text Placeholder"), QStringLiteral("type=\"body\" orient=\"vert\" idx=\"1\""), f.body,
+             verticalBody, QString(), bodyPrompt(), true});
+        break;
+    case 10: {
+        // The title runs down the right-hand side, the text fills the rest.
+        const double titleW = 0.22 * f.body.width();
+        add({QStringLiteral("Vertical Title"), QStringLiteral("type=\"title\" orient=\"vert\""),
+             QRectF(f.body.right() - titleW, top, titleW, fullHeight),
+             QStringLiteral("vert=\"eaVert\" %1 rtlCol=\"0\" anchor=\"ctr\"").arg(insets()),
+             band ? QStringLiteral("<a:lvl1pPr><a:defRPr><a:solidFill><a:schemeClr val=\"%1\"/></a:solidFill></a:defRPr></a:lvl1pPr>")
+                        .arg(columnTitleColour)
+                  : QString(),
+             para(title)});
+        add({QStringLiteral("Vertical Text Placeholder"), QStringLiteral("type=\"body\" orient=\"vert\" idx=\"1\""),
+             QRectF(f.body.left(), top, f.body.width() - titleW - gap, fullHeight), verticalBody, QString(), bodyPrompt(), true});
+        break;
+    }
     default: // Blank: the footer pieces only
         break;
     }
