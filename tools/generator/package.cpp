@@ -433,10 +433,12 @@ QString layoutXml(const Design &d, int index)
              QRectF(f.body.left() + half + gap, f.body.top(), half, f.body.height()), plainBody, QString(), bodyPrompt(), true});
         break;
     case 4: {
-        // The headings sit under the title and shrink rather than grow: a
-        // heading of several lines anchored at its foot would otherwise climb
-        // over the title.
-        const double headH = 0.09 * H;
+        // The headings sit under the title, anchored at their foot. A heading
+        // that outgrows its box climbs towards the title, so the box holds two
+        // lines of its 24 points, and longer ones shrink where the reader
+        // honours the layout's autofit (PowerPoint does; LibreOffice 7.4 does
+        // not carry it over to a slide).
+        const double headH = 0.125 * H;
         titlePh(f.title);
         for (int side = 0; side < 2; ++side) {
             const double x = f.body.left() + side * (half + gap);
@@ -470,7 +472,7 @@ QString layoutXml(const Design &d, int index)
         const double w = 0.8 * f.body.width();
         const double x = f.body.left() + (f.body.width() - w) / 2;
         const QRectF picture(x, top, w, 0.62 * fullHeight);
-        const QRectF captionTitle(x, picture.bottom() + 0.015 * H, w, 0.1 * H);
+        const QRectF captionTitle(x, picture.bottom() + 0.015 * H, w, 0.11 * H); // two lines of 20 points
         add({QStringLiteral("Title"), QStringLiteral("type=\"title\""), captionTitle, bottomBody, captionTitleLst, para(title), true});
         add({QStringLiteral("Picture Placeholder"), QStringLiteral("type=\"pic\" idx=\"1\""), picture, plainBody,
              plainLevel(32, false), para(QString())});
