@@ -44,7 +44,8 @@ struct Design
 
     QRectF safe; // where text may go on every layout, EMU
     // Where text under the title may start at the highest, EMU; 0 when only the
-    // safe area bounds it. Set where the artwork lays a band under the title.
+    // safe area bounds it. Set where the artwork lays a band or a rule under
+    // the title.
     double bodyTop = 0;
     TextBox title;
     TextBox subtitle;

@@ -390,9 +390,9 @@ QString layoutXml(const Design &d, int index)
     const double gap = 0.04 * W;
     const double half = (f.body.width() - gap) / 2;
     // The layouts that run in columns down the slide start at the top of the
-    // title area, unless the artwork sets the title on a band: then the band
-    // stays the title's, the columns start below it, and a title placed there
-    // takes the colour made for the plain background.
+    // title area, unless the artwork sets the title on a band or over a rule:
+    // then that stays the title's, the columns start below it, and a title
+    // placed there takes the colour made for the plain background.
     const bool band = d.bodyTop > 0;
     const double top = band ? f.body.top() : f.title.top();
     const double fullHeight = f.body.bottom() - top;
