@@ -1,14 +1,12 @@
 // Every XML part of every shipped template checked against the ECMA-376
 // transitional schemas and the package (OPC) schemas, as PowerPoint checks a
 // file before it offers to repair it. The validator is libxml2's xmllint; the
-// build unpacks the published schemas into TAMBERLYN_SCHEMA_DIR.
+// build unpacks the published schemas into TAMBERLYN_SCHEMA_DIR. The packages
+// are the ones the generator wrote, which tst_templatepackages finds in the
+// archive byte for byte.
 
 #include "catalogtable.h"
-#include "fakedialogs.h"
 #include "packagezip.h"
-
-#include "app/programfolder.h"
-#include "templates/archive.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -193,7 +191,7 @@ private slots:
     void cleanupTestCase();
 
 private:
-    QList<PackageParts> m_packages; // catalog order, as the archive hands them out
+    QList<PackageParts> m_packages; // catalog order
     qint64 m_validationMs = 0;
 };
 
@@ -205,15 +203,9 @@ void TestSchema::initTestCase()
              qPrintable(QStringLiteral("the ECMA-376 schemas are not unpacked in %1: the build takes them from "
                                        "../shared/ooxml-schemas beside the project")
                             .arg(SchemaDir)));
-    SetProgramFolder(BuildDir);
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    FakeDialogs dialogs;
     for (const ExpectedCatalogEntry &row : expectedCatalog()) {
-        const QString out = dir.filePath(QStringLiteral("%1.potx").arg(row.position));
-        QVERIFY2(ExtractTemplate(out, qint16(row.position), dialogs), row.name);
-        QFile f(out);
-        QVERIFY(f.open(QIODevice::ReadOnly));
+        QFile f(BuildDir + QStringLiteral("/generated/potx/%1.potx").arg(QLatin1String(row.name)));
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
         QString error;
         m_packages.append(readPackage(f.readAll(), &error));
         QVERIFY2(error.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(row.name), error)));
