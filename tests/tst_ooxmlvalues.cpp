@@ -1,7 +1,7 @@
 // The generator's typed values: each lands inside the range of its schema
 // type, whatever number the artwork or the layout works out.
 
-#include "tools/generator/ooxmlvalues.h"
+#include "ooxmlvalues.h"
 
 #include <QtTest>
 
