@@ -15,10 +15,12 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include <limits>
@@ -51,6 +53,30 @@ void SetColor(QWidget *widget, QPalette::ColorRole role, const QColor &color)
     palette.setColor(role, color);
     widget->setPalette(palette);
 }
+
+// Draws a dotted frame inside the row that holds the keyboard focus while the
+// list has it. Styles such as Fusion draw their focus frame only after a Tab,
+// so a list focused at start-up or by a click showed no mark at all.
+class FocusMarkDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!(option.state & QStyle::State_HasFocus))
+            return;
+        const QPalette::ColorRole ink =
+            option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(QPen(option.palette.color(ink), 1, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option.rect.adjusted(1, 1, -2, -2));
+        painter->restore();
+    }
+};
 
 } // namespace
 
@@ -107,7 +133,9 @@ void Form1::BuildControls()
         entry.button->setText(entry.caption);
         entry.button->setFont(buttonFont);
         SetColor(entry.button, QPalette::Button, Qt::white);
-        entry.button->setAutoDefault(false);
+        // Enter presses the focused button, as Space does: outside a dialog Qt
+        // gives Enter to auto-default buttons only.
+        entry.button->setAutoDefault(true);
     }
 
     PushButton2->setGeometry(TwipsRect(120, 120, 7800, 405));
@@ -127,6 +155,7 @@ void Form1::BuildControls()
     ListView1->header()->setSectionsMovable(false);
     ListView1->header()->setStretchLastSection(false);
     ListView1->header()->setSectionsClickable(false);
+    ListView1->setItemDelegate(new FocusMarkDelegate(ListView1));
 
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(TwipsRect(120, 2550, 7800, 6135));
