@@ -102,6 +102,8 @@ private slots:
 
     void messageBox_data();
     void messageBox();
+    void boxHoldsItsCaption_data();
+    void boxHoldsItsCaption();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -283,6 +285,53 @@ void TestAddFolder::messageBox()
     QVERIFY(!okHasIcon);
     // Lines that fit on the screen stand as written, never broken in two.
     QVERIFY(linesFit);
+}
+
+void TestAddFolder::boxHoldsItsCaption_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption"); // empty: the application title
+
+    QTest::newRow("Done.") << QStringLiteral("Done.") << QString();
+    QTest::newRow("Invalid File") << QStringLiteral("Invalid file.") << QStringLiteral("Invalid File");
+    QTest::newRow("Application Error") << QStringLiteral("x") << QStringLiteral("Application Error");
+}
+
+// However short the message, the box leaves its title bar room for the whole
+// caption in a bold face beside an icon and three buttons (each taken as a
+// square a line high), and offers neither minimise nor maximise.
+void TestAddFolder::boxHoldsItsCaption()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+
+    bool shown = false;
+    QString seenCaption;
+    int width = 0;
+    Qt::WindowFlags flags;
+    QFont font;
+    WhenShown<QMessageBox>([&](QMessageBox *box) {
+        shown = true;
+        seenCaption = box->windowTitle();
+        width = box->width();
+        flags = box->windowFlags();
+        font = box->font();
+        box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
+    });
+
+    m_dialogs.message(text, caption);
+
+    QVERIFY(shown);
+    QCOMPARE(seenCaption, caption.isEmpty() ? ApplicationTitle() : caption);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int needed = metrics.horizontalAdvance(seenCaption) + 4 * metrics.height();
+    QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 wide, the caption needs %2").arg(width).arg(needed)));
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
 }
 
 QTEST_MAIN(TestAddFolder)
