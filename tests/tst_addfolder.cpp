@@ -1,8 +1,13 @@
 // The real folder picker and message boxes, driven offscreen.
 
+#include "app/form1_lifecycle.h"
 #include "core/applicationtitle.h"
+#include "core/environment.h"
 #include "core/errorreport.h"
+#include "core/platform.h"
+#include "templates/catalog.h"
 #include "ui/addfolder.h"
+#include "ui/form1.h"
 #include "ui/help.h"
 #include "ui/qtdialogs.h"
 
@@ -11,6 +16,7 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -18,11 +24,15 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QLabel>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+
+#include "fakeplatform.h"
+#include "fakepresentationprogram.h"
 
 namespace {
 
@@ -99,6 +109,7 @@ private slots:
     void cancelGivesEmptyText();
     void missingInitialFolderOpensAtTheDefault();
     void aFileCannotBeConfirmed();
+    void browsingWritesOnlyTheTwoValues();
 
     void messageBox_data();
     void messageBox();
@@ -209,6 +220,67 @@ void TestAddFolder::aFileCannotBeConfirmed()
     });
     QVERIFY(AddFolder::BrowseForFolder(m_owner.get(), Prompt, start).isEmpty());
     QVERIFY(stillOpen);
+}
+
+// The whole program over the real settings store and the real picker: after
+// a pick and a cancel, the configuration folder holds our one file with the
+// two values, and nothing of the picker's own.
+void TestAddFolder::browsingWritesOnlyTheTwoValues()
+{
+    // CTest gives each suite a configuration folder of its own; never empty
+    // a person's.
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty())
+        QSKIP("needs XDG_CONFIG_HOME pointing at a folder of the test's own");
+    QDir(config).removeRecursively();
+    QVERIFY(QDir().mkpath(config));
+
+    const QString work = m_dir->path() + QStringLiteral("/Start/Work");
+    const std::unique_ptr<SettingsLocation> settings = PlatformSettingsLocation();
+    FakeSpecialFolders desktop;
+    desktop.folders.insert(SpecialFolders::Desktop, m_dir->path());
+    FakePresentationProgram program;
+    const Environment environment{m_dir->path(), m_dialogs, *settings, desktop};
+    Form1 form(environment, program, Catalog(CatalogPicturesFromResources()));
+    Form1Lifecycle lifecycle(form, environment, program);
+    lifecycle.Form_Load();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *browse = form.findChild<QPushButton *>(QStringLiteral("PushButton7"));
+    QVERIFY(browse);
+
+    bool picked = false;
+    WhenShown<QFileDialog>([&](QFileDialog *dialog) {
+        picked = true;
+        dialog->setDirectory(work);
+        Confirm(dialog);
+    });
+    browse->click();
+    QVERIFY(picked);
+    bool cancelled = false;
+    WhenShown<QFileDialog>([&](QFileDialog *dialog) {
+        cancelled = true;
+        dialog->setDirectory(m_dir->path());
+        dialog->reject();
+    });
+    browse->click();
+    QVERIFY(cancelled);
+
+    QStringList files;
+    QDirIterator found(config, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    while (found.hasNext()) {
+        const QFileInfo info(found.next());
+        if (!info.isDir())
+            files << QDir(config).relativeFilePath(info.filePath());
+    }
+    QCOMPARE(files, QStringList{QStringLiteral("Varnolt/Tamberlyn.conf")});
+    QSettings stored(config + QStringLiteral("/Varnolt/Tamberlyn.conf"), QSettings::IniFormat);
+    QStringList keys = stored.allKeys();
+    keys.sort();
+    QCOMPARE(keys, (QStringList{QStringLiteral("Tamberlyn/LastFolderDot"), QStringLiteral("Tamberlyn/Output Folder")}));
+    QCOMPARE(stored.value(QStringLiteral("Tamberlyn/LastFolderDot")).toString(), work);
+    QCOMPARE(stored.value(QStringLiteral("Tamberlyn/Output Folder")).toString(), work + QLatin1Char('/'));
 }
 
 void TestAddFolder::messageBox_data()
