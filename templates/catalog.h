@@ -5,11 +5,14 @@
 #include <QPixmap>
 #include <QString>
 
-// One picture of ImageList1: the template's display name and its preview (JPEG bytes).
+// One picture of ImageList1: the template's display name and its preview
+// (JPEG bytes), with the same preview drawn at twice the size for screens of
+// two device pixels per pixel (empty when there is none).
 struct CatalogPicture
 {
     QString Tag;
     QByteArray Picture;
+    QByteArray Picture2x = {};
 };
 
 // The program's own catalog pictures, read from its resources.
@@ -31,9 +34,12 @@ public:
     // The display name of entry `entry` (1-based).
     QString Name(int entry) const;
 
-    // The preview of entry `entry` (1-based), decoded. Throws Failure when the
-    // entry does not exist or its picture cannot be read.
-    QPixmap Preview(int entry) const;
+    // The preview of entry `entry` (1-based), decoded for a screen of
+    // `devicePixelRatio` device pixels per pixel: the picture itself at 1, on
+    // a denser screen the one drawn at twice the size, brought to the
+    // screen's pixels and shown at the same size as the picture. Throws
+    // Failure when the entry does not exist or its picture cannot be read.
+    QPixmap Preview(int entry, qreal devicePixelRatio = 1.0) const;
 
 private:
     QList<CatalogPicture> m_pictures;
