@@ -22,6 +22,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <limits>
 
@@ -349,22 +350,33 @@ void Form1::AddCatalogItem(int entry)
     }
 }
 
+qreal Form1::PreviewPixelRatio() const
+{
+    // Before the window first shows it has no screen of its own yet: it will
+    // come up on the one it is centred on.
+    if (const QWindow *shownOn = windowHandle())
+        return shownOn->devicePixelRatio();
+    return screen() ? screen()->devicePixelRatio() : 1.0;
+}
+
 void Form1::ShowPreview(int entry)
 {
     // A click selects on the press and clicks on the release: the picture on
     // show is already this entry's, and decoding it again would only cost time.
-    if (entry == m_shownEntry && !Picture1->pixmap().isNull())
+    const qreal pixelRatio = PreviewPixelRatio();
+    if (entry == m_shownEntry && pixelRatio == m_shownPixelRatio && !Picture1->pixmap().isNull())
         return;
     m_shownEntry = 0;
     QPixmap picture;
     try {
-        picture = ImageList1.Preview(entry);
+        picture = ImageList1.Preview(entry, pixelRatio);
     } catch (const Failure &) {
         Picture1->clear();
         throw;
     }
     Picture1->setPixmap(picture);
     m_shownEntry = entry;
+    m_shownPixelRatio = pixelRatio;
 }
 
 void Form1::ListView1_ItemClick()
