@@ -9,6 +9,8 @@
 #include "ui/help.h"
 #include "ui/picturebox.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -79,6 +81,15 @@ public:
     }
 };
 
+// Screen readers take a plain top-level QWidget for a filler inside some
+// other window; the main window is a window, announced by its caption.
+QAccessibleInterface *MainWindowAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("Form1") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 Form1::Form1(const Environment &environment, PresentationProgram &presentationProgram, Catalog catalog,
@@ -98,6 +109,8 @@ Form1::Form1(const Environment &environment, PresentationProgram &presentationPr
       m_environment(environment),
       m_presentationProgram(presentationProgram)
 {
+    static const bool accessibleAsAWindow = (QAccessible::installFactory(MainWindowAccessible), true);
+    Q_UNUSED(accessibleAsAWindow);
     BuildControls();
     ConnectHandlers();
 }
@@ -119,19 +132,24 @@ void Form1::BuildControls()
     setFont(ArialBold(9));
 
     const QFont buttonFont = ArialBold(11.25);
+    // Screen readers name each button by its caption; the description says
+    // what a press does.
     const struct
     {
         QPushButton *button;
         const char *name;
         QString caption;
+        QString description;
     } buttons[] = {
-        {PushButton1, "PushButton1", QStringLiteral("Start Creating Sample Presentation")},
-        {PushButton2, "PushButton2", QStringLiteral("Help")},
-        {PushButton7, "PushButton7", QStringLiteral("...")},
+        {PushButton1, "PushButton1", QStringLiteral("Start Creating Sample Presentation"),
+         QStringLiteral("Writes the selected template into the output folder and opens it.")},
+        {PushButton2, "PushButton2", QStringLiteral("Help"), QStringLiteral("Tells how to use the program.")},
+        {PushButton7, "PushButton7", QStringLiteral("..."), QStringLiteral("Picks the output folder.")},
     };
     for (const auto &entry : buttons) {
         entry.button->setObjectName(QLatin1String(entry.name));
         entry.button->setText(entry.caption);
+        entry.button->setAccessibleDescription(entry.description);
         entry.button->setFont(buttonFont);
         SetColor(entry.button, QPalette::Button, Qt::white);
         // Enter presses the focused button, as Space does: outside a dialog Qt
@@ -157,6 +175,8 @@ void Form1::BuildControls()
     ListView1->header()->setStretchLastSection(false);
     ListView1->header()->setSectionsClickable(false);
     ListView1->setItemDelegate(new FocusMarkDelegate(ListView1));
+    ListView1->setAccessibleName(QStringLiteral("Presentations"));
+    ListView1->setAccessibleDescription(QStringLiteral("The templates on offer; the selected one is shown below."));
 
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(TwipsRect(120, 2550, 7800, 6135));
@@ -169,6 +189,7 @@ void Form1::BuildControls()
     Picture1->setFocusPolicy(Qt::NoFocus);
     // A picture box: the skin's colours pass it by.
     MarkAsPictureBox(Picture1);
+    Picture1->setAccessibleDescription(QStringLiteral("Preview of the selected template."));
 
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setTitle(QStringLiteral("Save Presentations To This Folder"));
@@ -179,6 +200,9 @@ void Form1::BuildControls()
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(TwipsRect(240, 300, 6600, 345));
     Text1->setMaxLength(std::numeric_limits<int>::max());
+    // Named as the frame around it reads; a text box has no caption of its own.
+    Text1->setAccessibleName(QStringLiteral("Save Presentations To This Folder"));
+    Text1->setAccessibleDescription(QStringLiteral("The folder the template file is written to."));
     PushButton7->setGeometry(TwipsRect(6960, 300, 600, 345));
 
     PushButton1->setGeometry(TwipsRect(120, 9675, 7800, 405));
@@ -372,9 +396,13 @@ void Form1::ShowPreview(int entry)
         picture = ImageList1.Preview(entry, pixelRatio);
     } catch (const Failure &) {
         Picture1->clear();
+        Picture1->setAccessibleName(QString());
         throw;
     }
     Picture1->setPixmap(picture);
+    // A screen reader names the picture after the template it shows, and
+    // tells the change when another is selected.
+    Picture1->setAccessibleName(ImageList1.Name(entry));
     m_shownEntry = entry;
     m_shownPixelRatio = pixelRatio;
 }
