@@ -9,21 +9,14 @@
 
 Catalog::Catalog(QList<CatalogPicture> pictures) : m_pictures(std::move(pictures)) {}
 
-namespace {
-
-// The bytes of a resource, without a copy when it is stored uncompressed (as
-// JPEG pictures are): the larger previews cost nothing until one is shown.
-QByteArray ResourceBytes(const QString &path)
+QByteArray PictureBytes(const QString &path)
 {
     const QResource resource(path);
-    if (!resource.isValid())
-        return {};
-    if (resource.compressionAlgorithm() == QResource::NoCompression)
+    if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
         return QByteArray::fromRawData(reinterpret_cast<const char *>(resource.data()), resource.size());
-    return resource.uncompressedData();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-} // namespace
 
 // The build writes the names (one per line, UTF-8, catalog order) and the
 // previews 01.jpg ... and 01@2x.jpg ... into the resources under :/catalog/.
@@ -39,7 +32,7 @@ QList<CatalogPicture> CatalogPicturesFromResources()
         if (!picture.open(QIODevice::ReadOnly))
             break; // a name without its picture ends the list: pictures and tags stay paired
         pictures.append({names[i], picture.readAll(),
-                         ResourceBytes(QStringLiteral(":/catalog/%1@2x.jpg").arg(i + 1, 2, 10, QLatin1Char('0')))});
+                         QStringLiteral(":/catalog/%1@2x.jpg").arg(i + 1, 2, 10, QLatin1Char('0'))});
     }
     return pictures;
 }
@@ -61,7 +54,7 @@ QPixmap Catalog::Preview(int entry, qreal devicePixelRatio) const
     if (entry < 1 || entry > size())
         throw Failure(QStringLiteral("There is no preview picture for catalog entry %1.").arg(entry));
     if (devicePixelRatio > 1 && !m_pictures.at(entry - 1).Picture2x.isEmpty()) {
-        QImage large = ReadImageAs(m_pictures.at(entry - 1).Picture2x, "jpg");
+        QImage large = ReadImageAs(PictureBytes(m_pictures.at(entry - 1).Picture2x), "jpg");
         if (!large.isNull()) {
             // Shown at the size of the picture itself, half the large one's.
             const QSizeF shown = QSizeF(large.size()) / 2;

@@ -6,14 +6,20 @@
 #include <QString>
 
 // One picture of ImageList1: the template's display name and its preview
-// (JPEG bytes), with the same preview drawn at twice the size for screens of
-// two device pixels per pixel (empty when there is none).
+// (JPEG bytes), and where the same preview drawn at twice the size lies, for
+// screens of two device pixels per pixel (a resource or file path; empty
+// when there is none). The large one is read only when a dense screen shows
+// it, so it costs start-up nothing.
 struct CatalogPicture
 {
     QString Tag;
     QByteArray Picture;
-    QByteArray Picture2x = {};
+    QString Picture2x = {};
 };
+
+// The bytes at a resource or file path: a resource stored uncompressed (as
+// JPEG pictures are) without a copy; empty when there is nothing there.
+QByteArray PictureBytes(const QString &path);
 
 // The program's own catalog pictures, read from its resources.
 QList<CatalogPicture> CatalogPicturesFromResources();

@@ -83,15 +83,19 @@ void TestHiDpi::previewForTheScreen()
     if (ratio == 1)
         QCOMPARE(shown, Decoded(pictures[11].Picture));
     else if (ratio == 2)
-        QCOMPARE(shown, Decoded(pictures[11].Picture2x));
+        QCOMPARE(shown, Decoded(PictureBytes(pictures[11].Picture2x)));
     else
         QVERIFY(colourDistance(shown, Decoded(pictures[11].Picture)) < 3);
 
-    QList<CatalogPicture> smallOnly = pictures;
-    smallOnly[11].Picture2x.clear();
-    const QPixmap fallback = Catalog(smallOnly).Preview(12, ratio);
-    QCOMPARE(fallback.size(), QSize(550, 413));
-    QCOMPARE(fallback.devicePixelRatio(), 1.0);
+    // Without a larger picture, or with one that cannot be read, every
+    // screen gets the picture itself.
+    for (const QString &large : {QString(), QStringLiteral(":/catalog/missing@2x.jpg"), QStringLiteral(":/catalog/names.txt")}) {
+        QList<CatalogPicture> smallOnly = pictures;
+        smallOnly[11].Picture2x = large;
+        const QPixmap fallback = Catalog(smallOnly).Preview(12, ratio);
+        QCOMPARE(fallback.size(), QSize(550, 413));
+        QCOMPARE(fallback.devicePixelRatio(), 1.0);
+    }
 }
 
 // Twice the pixels, the same layout: the window and every control keep their
@@ -115,7 +119,7 @@ void TestHiDpi::windowAtTwiceTheSize()
     const QPixmap shown = window.Picture1()->pixmap();
     QCOMPARE(shown.devicePixelRatio(), 2.0);
     QCOMPARE(shown.size(), QSize(1100, 824));
-    const QImage large = Decoded(window.pictures[0].Picture2x);
+    const QImage large = Decoded(PictureBytes(window.pictures[0].Picture2x));
     QCOMPARE(Pixels(shown), large);
 
     // On screen: the box's 1040 x 818 device pixels are the large picture's
@@ -158,7 +162,7 @@ void TestHiDpi::everyEntryInTheSameBox()
     const QPixmap shown = window.Picture1()->pixmap();
     QCOMPARE(shown.devicePixelRatio(), 2.0);
     QCOMPARE(shown.size(), QSize(1100, 2 * height));
-    QCOMPARE(Pixels(shown), Decoded(window.pictures[entry - 1].Picture2x));
+    QCOMPARE(Pixels(shown), Decoded(PictureBytes(window.pictures[entry - 1].Picture2x)));
 }
 
 // The hand pointer of the program folder is its 64 x 64 image, shown at the

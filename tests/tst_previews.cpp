@@ -161,7 +161,8 @@ void TestPreviews::previewAtTwiceTheSize()
     QFETCH(int, index);
     QFETCH(int, height);
     QVERIFY(index < m_pictures.size());
-    const QByteArray &jpeg = m_pictures[index].Picture2x;
+    QVERIFY(!m_pictures[index].Picture2x.isEmpty());
+    const QByteArray jpeg = PictureBytes(m_pictures[index].Picture2x);
     const JpegFrame f = frameOf(jpeg);
     QCOMPARE(f.marker, 0xC0);
     QCOMPARE(f.precision, 8);
