@@ -1,7 +1,6 @@
 #include "app/handcursor.h"
 
 #include "core/failure.h"
-#include "core/imagereading.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -43,11 +42,12 @@ struct Entry
     quint16 hotspotY;
 };
 
-// The ordinal the descriptions use: "first", "second", ...
-QString Ordinal(int index)
+// How the descriptions name image `index`: "first image", "second image", ...
+QString ImageName(int index)
 {
-    static const char *const names[] = {"first", "second", "third", "fourth"};
-    return index < 4 ? QString::fromLatin1(names[index]) : QStringLiteral("image %1's").arg(index + 1);
+    static const char *const ordinals[] = {"first", "second", "third", "fourth"};
+    return index < 4 ? QStringLiteral("%1 image").arg(QLatin1String(ordinals[index]))
+                     : QStringLiteral("image %1").arg(index + 1);
 }
 
 // Image `index` of the file, read by the cursor reader alone.
@@ -104,9 +104,9 @@ QCursor LoadCursorFile(const QString &path, qreal devicePixelRatio)
         const qint64 imageSize = ReadU32(bytes, at + 8);
         const qint64 imageOffset = ReadU32(bytes, at + 12);
         if (imageSize == 0)
-            Damaged(path, QStringLiteral("its %1 image is empty").arg(Ordinal(index)));
+            Damaged(path, QStringLiteral("its %1 is empty").arg(ImageName(index)));
         if (imageOffset < DirectorySize + EntrySize * count || imageOffset + imageSize > size)
-            Damaged(path, QStringLiteral("its %1 image lies outside the image data of the file").arg(Ordinal(index)));
+            Damaged(path, QStringLiteral("its %1 lies outside the image data of the file").arg(ImageName(index)));
         if (hotspotX >= width || hotspotY >= height)
             Damaged(path, QStringLiteral("the hotspot (%1, %2) lies outside the %3 x %4 image")
                               .arg(hotspotX).arg(hotspotY).arg(width).arg(height));
@@ -133,12 +133,13 @@ QCursor LoadCursorFile(const QString &path, qreal devicePixelRatio)
     QString readError;
     QImage image = ReadCursorImage(bytes, chosen, &readError);
     if (image.isNull())
-        Damaged(path, QStringLiteral("its %1 image cannot be read (%2)").arg(Ordinal(chosen), readError));
+        Damaged(path, QStringLiteral("its %1 cannot be read (%2)").arg(ImageName(chosen), readError));
     if (entry.hotspotX >= image.width() || entry.hotspotY >= image.height())
         Damaged(path, QStringLiteral("the hotspot (%1, %2) lies outside the %3 x %4 image")
                           .arg(entry.hotspotX).arg(entry.hotspotY).arg(image.width()).arg(image.height()));
 
     // A larger image is shown at the size of the first.
-    image.setDevicePixelRatio(qreal(image.width()) / entries[0].width);
+    if (chosen > 0)
+        image.setDevicePixelRatio(qreal(image.width()) / entries[0].width);
     return QCursor(QPixmap::fromImage(image), entry.hotspotX, entry.hotspotY);
 }
