@@ -920,8 +920,10 @@ void TestTemplatePackages::generatorIsDeterministic()
 
     QStringList files = {QStringLiteral("templates.dat"), QStringLiteral("HAND-M.CUR"), QStringLiteral("x/o.cjs"),
                          QStringLiteral("generated/catalog/names.txt")};
-    for (int i = 1; i <= 18; ++i)
+    for (int i = 1; i <= 18; ++i) {
         files.append(QStringLiteral("generated/catalog/%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+        files.append(QStringLiteral("generated/catalog/%1@2x.jpg").arg(i, 2, 10, QLatin1Char('0')));
+    }
     for (int size : {32, 48, 128, 256})
         files.append(QStringLiteral("generated/icons/tamberlyn-%1.png").arg(size));
     for (const QString &file : files) {
