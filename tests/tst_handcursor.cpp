@@ -108,7 +108,7 @@ void TestHandCursor::damagedFileIsAFailure_data()
         << changed([](QByteArray &b) { PutU16(b, HotspotYOffset, 0xffff); }) << QStringLiteral("the hotspot (7, 65535) lies outside the 32 x 32 image");
     QTest::newRow("image data is not a picture")
         << changed([](QByteArray &b) { b.replace(6 + 16, b.size() - 22, QByteArray(b.size() - 22, '\x7f')); })
-        << QStringLiteral("its image cannot be read (");
+        << QStringLiteral("its first image cannot be read (");
 }
 
 void TestHandCursor::damagedFileIsAFailure()
