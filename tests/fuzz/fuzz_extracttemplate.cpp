@@ -29,6 +29,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+// AddressSanitizer keeps the call stack of every allocation and every free,
+// each distinct stack once and for the life of the process, and takes them by
+// walking frame pointers. The distribution's Qt is built without them, so a
+// walk that passes through Qt reads stale stack words as return addresses
+// from the third frame on: nearly every stack looks new, and the store grew
+// without end (84,000 stacks after 100,000 executions, 225 with two frames),
+// and with it the process's memory and the time of each execution. The first
+// two frames, the allocating function and its caller, are always right; for
+// a finding's full allocation and free stacks, run its input again with
+// ASAN_OPTIONS=fast_unwind_on_malloc=0.
+extern "C" const char *__asan_default_options()
+{
+    return "malloc_context_size=2";
+}
+
 namespace {
 
 // Where the workspace goes: $TMPDIR when set, else /dev/shm. The reader's
