@@ -56,10 +56,10 @@ run() {
 run "$bench/bench_extract"
 run "$bench/bench_startup" --runs "$runs"
 if [ "$xvfb" = yes ]; then
-    if command -v xvfb-run >/dev/null; then
-        run "$bench/bench_startup" --runs "$runs" --xvfb
+    if command -v Xvfb >/dev/null; then
+        run tools/with-xvfb.sh "$bench/bench_startup" --runs "$runs" --platform xcb
     else
-        echo "xvfb-run is not installed: the start-up on X is left out" >&2
+        echo "Xvfb is not installed: the start-up on X is left out" >&2
     fi
 fi
 run "$bench/bench_preview"

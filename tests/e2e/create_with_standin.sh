@@ -7,7 +7,7 @@
 #      open its absolute path.
 #   2. with no presentation program on PATH: only the not-installed message
 #      appears, and the program ends once it is answered.
-# Usage: xvfb-run -a create_with_standin.sh <path of the tamberlyn executable>
+# Usage: tools/with-xvfb.sh create_with_standin.sh <path of the tamberlyn executable>
 set -euo pipefail
 
 exe=$(readlink -f "$1")
@@ -44,6 +44,16 @@ message_box() {
     done
     return 1
 }
+# The calls of the stand-in, one line each with its arguments separated by
+# tabs, sorted: they run detached, so the order they are recorded in is not the
+# order they were made in (the creation workflow's tests check that order).
+recorded_calls() {
+    local call
+    for call in "$work/soffice-calls"/[0-9]*; do
+        if [ -f "$call" ]; then paste -sd '\t' "$call"; fi
+    done | LC_ALL=C sort
+}
+two_calls() { [ "$(recorded_calls | grep -c .)" -ge 2 ]; }
 answer_message_box() {
     local box
     box=$(message_box) || return 1
@@ -51,11 +61,13 @@ answer_message_box() {
 }
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
-mkdir -p "$HOME/Desktop" "$work/bin" "$work/empty"
+mkdir -p "$HOME/Desktop" "$work/bin" "$work/empty" "$work/soffice-calls"
+# One file per call, named by its process id and complete once renamed: the
+# program starts its calls detached, so two of them may run at the same time.
 cat > "$work/bin/soffice" <<STANDIN
 #!/bin/sh
-for argument in "\$@"; do printf '%s\n' "\$argument"; done >> "$work/soffice-calls"
-printf '%s\n' '--end of call--' >> "$work/soffice-calls"
+printf '%s\n' "\$@" > "$work/soffice-calls/.\$\$"
+mv "$work/soffice-calls/.\$\$" "$work/soffice-calls/\$\$"
 STANDIN
 chmod +x "$work/bin/soffice"
 
@@ -73,16 +85,16 @@ xdotool mousemove --window "$main_window" 268 658 click 1
 output="$HOME/Desktop/Blue and Purple Rays.potx"
 wait_for 30 message_box || fail "no message after pressing the start button"
 answer_message_box
-wait_for 10 test -f "$work/soffice-calls" || fail "the presentation program was not called"
+wait_for 10 two_calls || fail "the presentation program was not called twice: $(recorded_calls)"
 
 # Entry 1 of templates.dat: DataLength and DataPosition of the first record.
 read -r length position < <(od -An -t d4 -j 6 -N 8 "$program_folder/templates.dat")
 cmp <(tail -c +"$position" "$program_folder/templates.dat" | head -c "$length") "$output" \
     || fail "the written file is not entry 1 of templates.dat"
 
-expected_calls=$(printf '%s\n' --nologo --nodefault --norestore '--end of call--' -o "$output" '--end of call--')
-[ "$(cat "$work/soffice-calls")" = "$expected_calls" ] \
-    || fail "unexpected calls of the presentation program: $(cat "$work/soffice-calls")"
+expected_calls=$(printf '%s\t%s\t%s\n%s\t%s\n' --nologo --nodefault --norestore -o "$output" | LC_ALL=C sort)
+[ "$(recorded_calls)" = "$expected_calls" ] \
+    || fail "unexpected calls of the presentation program: $(recorded_calls)"
 grep -q '^Output%20Folder=' "$XDG_CONFIG_HOME/Varnolt/Tamberlyn.conf" || fail "the output folder was not stored"
 
 # Closing by the window manager is covered by the window's own tests; a bare
