@@ -1,5 +1,5 @@
 // The built program on a real X server under a real window manager (openbox
-// on Xvfb; CTest runs it through x11/on-xvfb.sh --wm): what the window
+// on Xvfb; CTest runs it through tools/with-xvfb.sh --wm): what the window
 // manager offers for the main window and for a message box, the icon images
 // and the hand pointer it gets, and the window at a scale factor of 1 and 2
 // with its preview region compared for sharpness.
@@ -285,8 +285,8 @@ private:
 void TestDesktop::initTestCase()
 {
     m_x = std::make_unique<XServer>();
-    QVERIFY2(m_x->isOpen(), "no X display: run through tests/x11/on-xvfb.sh --wm");
-    QVERIFY2(m_x->hasWindowManager(), "no window manager: run through tests/x11/on-xvfb.sh --wm");
+    QVERIFY2(m_x->isOpen(), "no X display: run through tools/with-xvfb.sh --wm");
+    QVERIFY2(m_x->hasWindowManager(), "no window manager: run through tools/with-xvfb.sh --wm");
     QVERIFY2(QFile::exists(Program), qPrintable(Program));
 }
 

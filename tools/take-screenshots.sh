@@ -18,4 +18,4 @@ done
 
 cmake --build "$build_dir" --target tamberlyn tst_desktop
 TAMBERLYN_SCREENSHOT_DIR="$PWD/docs" QT_QPA_PLATFORM=xcb \
-    tests/x11/on-xvfb.sh --wm --screen 1600x1600x24 -- "$build_dir/tests/tst_desktop" sharperAtTwiceTheSize
+    tools/with-xvfb.sh --wm --screen 1600x1600x24 -- "$build_dir/tests/tst_desktop" sharperAtTwiceTheSize

@@ -3,7 +3,7 @@
 
 Run on an X display, inside a D-Bus session of its own:
 
-    on-xvfb.sh -- dbus-run-session -- /usr/bin/python3 check_atspi.py <tamberlyn>
+    tools/with-xvfb.sh -- dbus-run-session -- /usr/bin/python3 check_atspi.py <tamberlyn>
 
 Starts the program with Qt's accessibility bridge on (a stand-in "soffice" on
 PATH passes the presence check; nothing is created), then finds every control
