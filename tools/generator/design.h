@@ -54,7 +54,7 @@ struct Design
 
     // A colour of the mapped scheme (tx1, bg1, tx2, bg2, accent1 ... folHlink).
     QColor mapped(const QString &role) const;
-    QColor schemeColor(const QString &name) const;
+    QColor schemeColor(const QString &role) const;
 };
 
 // Reads the table; on failure returns an empty list and sets `error`.

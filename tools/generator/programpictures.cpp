@@ -133,7 +133,7 @@ QByteArray curFile(const QList<CursorImage> &images)
             for (int x = 0; x < w; ++x)
                 if (qAlpha(row[x]) == 0) // transparent where the picture is
                     mask[x / 8] = char(mask[x / 8] | (0x80 >> (x % 8)));
-            s.writeRawData(mask.constData(), mask.size());
+            s.writeRawData(mask.constData(), static_cast<int>(mask.size()));
         }
     }
     return out;
