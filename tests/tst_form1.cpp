@@ -114,9 +114,7 @@ void TestForm1::controlRectangles()
 
     Store store;
     Window window(store);
-    window.Form_Load();
-    window.form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    QVERIFY(window.StartAndShow());
 
     auto *control = window.form->findChild<QWidget *>(name);
     QVERIFY(control);
@@ -313,9 +311,7 @@ void TestForm1::centredWhenShown()
     Store store;
     Window window(store);
     Form1 &form = *window.form;
-    window.Form_Load();
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(window.StartAndShow());
 
     const QRect available = form.screen()->availableGeometry();
     QVERIFY(qAbs(form.geometry().center().x() - available.center().x()) <= 1);
@@ -360,10 +356,7 @@ void TestForm1::clickShowsThatEntrysPicture()
 
     Store store;
     Window window(store);
-    Form1 &form = *window.form;
-    window.Form_Load();
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(window.StartAndShow());
 
     ClickItem(window.ListView1(), position);
     QCOMPARE(window.SelectedPosition(), position);
@@ -387,10 +380,7 @@ void TestForm1::purpleShowsTheSixteenthPicture()
 {
     Store store;
     Window window(store, Pictures(CatalogNames));
-    Form1 &form = *window.form;
-    window.Form_Load();
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(window.StartAndShow());
 
     QCOMPARE(window.ListView1()->topLevelItem(15)->text(0), QStringLiteral("Purple"));
     ClickItem(window.ListView1(), 16);
@@ -423,10 +413,7 @@ void TestForm1::clickingTheSelectedItemAgain()
 {
     Store store;
     Window window(store, Pictures(CatalogNames));
-    Form1 &form = *window.form;
-    window.Form_Load();
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(window.StartAndShow());
 
     ClickItem(window.ListView1(), 5);
     window.Picture1()->clear(); // so that showing it again can be seen
@@ -442,9 +429,7 @@ void TestForm1::emptyImageList()
     Store store;
     Window window(store, QList<CatalogPicture>{});
     Form1 &form = *window.form;
-    window.Form_Load();
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(window.StartAndShow());
 
     QCOMPARE(window.ListView1()->topLevelItemCount(), 0);
     QCOMPARE(window.ListView1()->headerItem()->text(0), QStringLiteral("Presentations"));
@@ -580,9 +565,7 @@ void TestForm1::closingEndsAndWritesNothing()
     Store store;
     Window window(store);
     Form1 &form = *window.form;
-    window.Form_Load();
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(window.StartAndShow());
     QVERIFY(QFile::exists(store.file()));
     QVERIFY(QFile::remove(store.file()));
 

@@ -107,9 +107,7 @@ void TestHiDpi::windowAtTwiceTheSize()
     Store store;
     Window window(store, BuildDir);
     Form1 &form = *window.form;
-    window.Form_Load();
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(window.StartAndShow());
     QCOMPARE(form.devicePixelRatio(), 2.0);
     QCOMPARE(form.size(), QSize(536, 680));
     QCOMPARE(window.Picture1()->geometry(), QRect(8, 170, 520, 409));
@@ -153,9 +151,7 @@ void TestHiDpi::everyEntryInTheSameBox()
     QFETCH(int, height);
     Store store;
     Window window(store, BuildDir);
-    window.Form_Load();
-    window.form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    QVERIFY(window.StartAndShow());
     QTreeWidget *list = window.ListView1();
     list->setCurrentItem(list->topLevelItem(entry - 1));
 
