@@ -2,24 +2,26 @@
 # Builds the benchmarks (when needed) and runs them all, then prints one table:
 # benchmark, figure, anchor measured in the same run, comparison, goal, met.
 #
-#   bash tools/run-benchmarks.sh [--build-dir DIR] [--runs N] [--xvfb]
+#   bash tools/run-benchmarks.sh [--build-dir DIR] [--runs N] [--no-xvfb]
 #
 # DIR defaults to ./build (or $BUILD_DIR), the folder tools/build.sh makes.
-# --runs: start-ups of each program (15). --xvfb: also time the start-up on a
-# virtual X display. Other work on the machine shows in the figures: run it
-# twice and compare.
+# --runs: start-ups of each program (30). The start-up is timed offscreen and
+# on a virtual X display (xvfb-run); --no-xvfb leaves X out. Other work on the
+# machine shows in the figures: the load average is printed at the start and
+# at the end; run it twice and compare.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir="${BUILD_DIR:-build}"
-runs=15
-xvfb=no
+runs=30
+xvfb=yes
 while [ $# -gt 0 ]; do
     case "$1" in
         --build-dir) build_dir="$2"; shift 2 ;;
         --runs) runs="$2"; shift 2 ;;
         --xvfb) xvfb=yes; shift ;;
-        *) echo "usage: $0 [--build-dir DIR] [--runs N] [--xvfb]" >&2; exit 2 ;;
+        --no-xvfb) xvfb=no; shift ;;
+        *) echo "usage: $0 [--build-dir DIR] [--runs N] [--no-xvfb]" >&2; exit 2 ;;
     esac
 done
 
@@ -36,6 +38,7 @@ cmake --build "$build_dir" -j"$(nproc)" --target \
     tamberlyn bench_extract bench_startup bench_preview bench_creation
 
 bench="$build_dir/bench"
+load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT
 
@@ -60,7 +63,7 @@ fi
 run "$bench/bench_preview"
 run "$bench/bench_creation"
 
-echo "== Summary ($build_type, $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg))"
+echo "== Summary ($build_type, $(nproc) cores, load average at start $load_at_start, at end $(cut -d' ' -f1-3 /proc/loadavg))"
 {
     printf 'benchmark\tfigure\tanchor\tcomparison\tgoal\tmet\n'
     cat "$rows"
