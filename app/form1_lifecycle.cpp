@@ -6,6 +6,7 @@
 #include "core/environment.h"
 #include "core/errorreport.h"
 #include "core/imagereading.h"
+#include "core/platform.h"
 #include "core/settingsstore.h"
 #include "host/isinstalled.h"
 #include "templates/mainhelpers.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QIcon>
 #include <QPixmap>
+#include <QSettings>
 
 namespace {
 
@@ -27,6 +29,19 @@ QIcon ApplicationIcon()
             icon.addPixmap(QPixmap::fromImage(ReadImageAs(file.readAll(), "png")));
     }
     return icon;
+}
+
+// True when the store holds exactly `text` under `key`, as a text: storing it
+// again would change nothing. Any doubt (a store that cannot be read, a value
+// that is not a plain text) answers false, and the text is written as ever.
+bool StoreHoldsText(const SettingsLocation &location, const QString &key, const QString &text)
+{
+    const std::unique_ptr<QSettings> settings = location.open();
+    if (settings->status() != QSettings::NoError)
+        return false;
+    settings->beginGroup(ProductName);
+    const QVariant value = settings->value(key);
+    return value.typeId() == QMetaType::QString && value.toString() == text;
 }
 
 } // namespace
@@ -66,11 +81,14 @@ void Form1Lifecycle::Form_Load()
         steps.run(140, [&] { form.ShowPreview(1); });
 
     // The default is computed first, on every start, whether or not a value
-    // is stored; when it cannot be had, the box keeps its empty text.
+    // is stored; when it cannot be had, the box keeps its empty text. The box's
+    // change handler writes the text back, unless the store holds it already.
     steps.run(142, [&] {
         const QString desktop = Main::DesktopFolder(m_environment.specialFolders);
+        const QString folder =
+            SettingsStore::GetSetting(m_environment.settings, SettingsStore::OutputFolderKey, desktop);
         form.SetOutputFolderText(
-            SettingsStore::GetSetting(m_environment.settings, SettingsStore::OutputFolderKey, desktop));
+            folder, StoreHoldsText(m_environment.settings, SettingsStore::OutputFolderKey, folder));
     });
 
     steps.run(144, [&] {

@@ -356,13 +356,21 @@ void Form1::ListView1_ItemClick()
 
 // ---- The output folder ----------------------------------------------------
 
-void Form1::SetOutputFolderText(const QString &text)
+void Form1::SetOutputFolderText(const QString &text, bool storedAlready)
 {
+    if (storedAlready)
+        m_outputFolderInStore = text;
     Text1->setText(text);
+    // Only the change raised just now may be spared: every later one is written.
+    m_outputFolderInStore.reset();
 }
 
 void Form1::Text1_Change()
 {
+    // Writing back the very text the store holds would change nothing anyone
+    // can see, yet rewrite the settings file.
+    if (m_outputFolderInStore && *m_outputFolderInStore == Text1->text())
+        return;
     try {
         SettingsStore::SaveSetting(m_environment.settings, SettingsStore::OutputFolderKey, Text1->text());
         m_outputFolderFailureShown = false;
