@@ -1,35 +1,21 @@
 #include "app/form1_lifecycle.h"
 
+#include "app/afterfirstframe.h"
 #include "app/appearance.h"
+#include "app/applicationicon.h"
 #include "app/handcursor.h"
 #include "core/applicationtitle.h"
 #include "core/environment.h"
 #include "core/errorreport.h"
-#include "core/imagereading.h"
 #include "core/platform.h"
 #include "core/settingsstore.h"
 #include "host/isinstalled.h"
 #include "templates/mainhelpers.h"
 #include "ui/form1.h"
 
-#include <QFile>
-#include <QIcon>
-#include <QPixmap>
 #include <QSettings>
 
 namespace {
-
-QIcon ApplicationIcon()
-{
-    QIcon icon;
-    // Not QIcon::addFile: it probes every image plug-in installed.
-    for (int size : {32, 48, 128, 256}) {
-        QFile file(QStringLiteral(":/icons/tamberlyn-%1.png").arg(size));
-        if (file.open(QIODevice::ReadOnly))
-            icon.addPixmap(QPixmap::fromImage(ReadImageAs(file.readAll(), "png")));
-    }
-    return icon;
-}
 
 // True when the store holds exactly `text` under `key`, as a text: storing it
 // again would change nothing. Any doubt (a store that cannot be read, a value
@@ -64,7 +50,12 @@ void Form1Lifecycle::Form_Load()
     // The skin comes first of all, before the caption and the catalog.
     steps.run(100, [&] { ApplySkin(&form, SkinFramework1, m_environment.programFolder); });
     steps.run(104, [&] { form.setWindowTitle(ProductName); });
-    steps.run(104, [&] { form.setWindowIcon(ApplicationIcon()); });
+    steps.run(104, [&] {
+        // Title and task bars show the small images. The large ones cost
+        // most of the decoding and come once the window is up.
+        form.setWindowIcon(ApplicationIcon({32, 48}));
+        AfterFirstFrame(&form, [&form] { form.setWindowIcon(ApplicationIcon({32, 48, 128, 256})); });
+    });
     steps.run(104, [] { SetApplicationTitle(); });
     // The hand is loaded but not shown: the pointer rules switch the mode.
     if (steps.test(106, [&] { return Main::FileExists(handCursor); }))

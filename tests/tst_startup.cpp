@@ -1,12 +1,16 @@
 // What start-up leaves behind: a stored output folder is not written again,
 // so the settings file stays as it was; a first start, or a store holding
-// anything else, still gets it written.
+// anything else, still gets it written; the window's icon has every size
+// once the window is on the screen.
+
+#include "core/imagereading.h"
 
 #include "filebytes.h"
 #include "form1fixture.h"
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QIcon>
 #include <QTest>
 
 using namespace Fixture;
@@ -63,6 +67,7 @@ private slots:
     void outputFolderIsWritten_data();
     void outputFolderIsWritten();
     void laterChangesAreWritten();
+    void windowIconHasEverySize();
 };
 
 void TestStartUp::storedOutputFolderIsLeftUntouched_data()
@@ -158,6 +163,29 @@ void TestStartUp::laterChangesAreWritten()
     window.Text1()->setText(stored);
     QCOMPARE(store.value(SettingsStore::OutputFolderKey), stored);
     QVERIFY(StateOf(store).modified != Earlier);
+}
+
+void TestStartUp::windowIconHasEverySize()
+{
+    Store store;
+    Window window(store);
+    window.Form_Load();
+    Form1 &form = *window.form;
+    // The sizes a title bar and a task bar need are there before the window
+    // is shown.
+    QVERIFY(form.windowIcon().availableSizes().contains(QSize(32, 32)));
+    QVERIFY(form.windowIcon().availableSizes().contains(QSize(48, 48)));
+
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_COMPARE(form.windowIcon().availableSizes().size(), 4);
+    for (int size : {32, 48, 128, 256}) {
+        QFile file(QStringLiteral(":/icons/tamberlyn-%1.png").arg(size));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QImage drawn = ReadImageAs(file.readAll(), "png");
+        QCOMPARE(form.windowIcon().pixmap(QSize(size, size)).toImage().convertToFormat(drawn.format()),
+                 drawn);
+    }
 }
 
 QTEST_MAIN(TestStartUp)
