@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 // One picture of ImageList1: the template's display name and its preview (JPEG bytes).
 struct CatalogPicture
@@ -16,8 +17,9 @@ struct CatalogPicture
 QList<CatalogPicture> CatalogPicturesFromResources();
 
 // ImageList1: the templates on offer, in catalog order. Position k (1-based)
-// is entry k of templates.dat. The previews are kept as JPEG bytes and
-// decoded only when one is shown.
+// is entry k of templates.dat. The previews are kept as JPEG bytes (the
+// program's own catalog leaves them in its resources) and decoded only when
+// one is shown.
 class Catalog
 {
 public:
@@ -37,4 +39,7 @@ public:
 
 private:
     QList<CatalogPicture> m_pictures;
+    // The program's own catalog: where each picture's bytes lie in the
+    // resources, entry by entry. Empty when the pictures carry their bytes.
+    QStringList m_picturePaths;
 };

@@ -1,8 +1,10 @@
 // What start-up leaves behind: a stored output folder is not written again,
 // so the settings file stays as it was; a first start, or a store holding
 // anything else, still gets it written; the window's icon has every size
-// once the window is on the screen.
+// once the window is on the screen; the program's own catalog, which leaves
+// its pictures in the resources until shown, shows each one.
 
+#include "core/failure.h"
 #include "core/imagereading.h"
 
 #include "filebytes.h"
@@ -68,6 +70,7 @@ private slots:
     void outputFolderIsWritten();
     void laterChangesAreWritten();
     void windowIconHasEverySize();
+    void programCatalogShowsEveryPreview();
 };
 
 void TestStartUp::storedOutputFolderIsLeftUntouched_data()
@@ -186,6 +189,22 @@ void TestStartUp::windowIconHasEverySize()
         QCOMPARE(form.windowIcon().pixmap(QSize(size, size)).toImage().convertToFormat(drawn.format()),
                  drawn);
     }
+}
+
+void TestStartUp::programCatalogShowsEveryPreview()
+{
+    const Catalog catalog = Catalog::FromResources();
+    const QList<CatalogPicture> pictures = CatalogPicturesFromResources();
+    QCOMPARE(catalog.size(), 18);
+    QCOMPARE(catalog.size(), pictures.size());
+    for (int entry = 1; entry <= catalog.size(); ++entry) {
+        QCOMPARE(catalog.Name(entry), pictures[entry - 1].Tag);
+        const QImage shown = catalog.Preview(entry).toImage();
+        const QImage carried = ReadImageAs(pictures[entry - 1].Picture, "jpg");
+        QVERIFY(!carried.isNull());
+        QCOMPARE(shown.convertToFormat(carried.format()), carried);
+    }
+    QVERIFY_THROWS_EXCEPTION(Failure, catalog.Preview(19));
 }
 
 QTEST_MAIN(TestStartUp)
