@@ -1,9 +1,10 @@
 #include "templates/catalog.h"
 
 #include "core/failure.h"
-#include "core/imagereading.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QResource>
 #include <QStringList>
 
@@ -84,13 +85,30 @@ QString Catalog::Name(int entry) const
 
 QPixmap Catalog::Preview(int entry) const
 {
+    return Preview(entry, QPixmap());
+}
+
+QPixmap Catalog::Preview(int entry, QPixmap &&replaced) const
+{
     if (entry < 1 || entry > size())
         throw Failure(QStringLiteral("There is no preview picture for catalog entry %1.").arg(entry));
-    const QByteArray bytes = m_picturePaths.isEmpty() ? m_pictures.at(entry - 1).Picture
-                                                      : ResourceBytes(m_picturePaths.at(entry - 1));
-    const QPixmap picture = QPixmap::fromImage(ReadImageAs(bytes, "jpg"));
-    if (picture.isNull())
+    QByteArray bytes = m_picturePaths.isEmpty() ? m_pictures.at(entry - 1).Picture
+                                                : ResourceBytes(m_picturePaths.at(entry - 1));
+
+    // Held by nobody else, the replaced picture's pixels are decoded over:
+    // a picture of the same size and format needs no memory of its own.
+    QImage image;
+    if (replaced.isDetached())
+        image = replaced.toImage();
+    replaced = QPixmap();
+
+    // The JPEG reader alone, as ReadImageAs does; it reuses a matching image.
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "jpg");
+    reader.setAutoDetectImageFormat(false);
+    if (!reader.read(&image) || image.isNull())
         throw Failure(QStringLiteral("The preview picture of \"%1\" could not be read.")
                           .arg(m_pictures.at(entry - 1).Tag));
-    return picture;
+    return QPixmap::fromImage(std::move(image));
 }

@@ -36,6 +36,9 @@ public:
     // The preview of entry `entry` (1-based), decoded. Throws Failure when the
     // entry does not exist or its picture cannot be read.
     QPixmap Preview(int entry) const;
+    // The same, taking the place of `replaced`, the picture shown until now:
+    // when nothing else holds it, its memory is used again.
+    QPixmap Preview(int entry, QPixmap &&replaced) const;
 
 private:
     QList<CatalogPicture> m_pictures;

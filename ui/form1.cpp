@@ -327,13 +327,11 @@ void Form1::ShowPreview(int entry)
     if (entry == m_shownEntry && !Picture1->pixmap().isNull())
         return;
     m_shownEntry = 0;
-    QPixmap picture;
-    try {
-        picture = ImageList1.Preview(entry);
-    } catch (const Failure &) {
-        Picture1->clear();
-        throw;
-    }
+    // The picture on show hands its memory to the next one; a picture that
+    // cannot be read leaves the box blank.
+    QPixmap shown = Picture1->pixmap();
+    Picture1->clear();
+    const QPixmap picture = ImageList1.Preview(entry, std::move(shown));
     Picture1->setPixmap(picture);
     m_shownEntry = entry;
 }
