@@ -5,7 +5,8 @@
 // same size and one with a line of text are kept for reference. Each program
 // is started as a real process, all in turn; the time runs from just before
 // the fork to the moment the child reports, and the peak memory is the
-// child's maximum resident set from wait4().
+// child's maximum resident set from wait4(), over its whole run; the peak up
+// to the first frame, as the child reports it, is printed beside it.
 // Goals against the same-widgets window: the median of the paired time ratios
 // at most 1.10, the peak memory at most 1 MiB more.
 //
@@ -54,6 +55,8 @@ struct Sample
 {
     double milliseconds = 0;
     double peakMiB = 0;
+    // The peak up to the first frame, as the child read it then.
+    double framePeakMiB = 0;
 };
 
 struct Program
@@ -124,6 +127,9 @@ Sample runOnce(const Program &program, const std::string &stderrLog)
     Sample sample;
     sample.milliseconds = double(frameAt - started) / 1e6;
     sample.peakMiB = double(usage.ru_maxrss) / 1024.0; // KiB on Linux
+    const size_t peakAt = output.find("first-frame-peak-kib ");
+    if (peakAt != std::string::npos)
+        sample.framePeakMiB = double(std::atoll(output.c_str() + peakAt + 21)) / 1024.0;
     return sample;
 }
 
@@ -186,11 +192,12 @@ int main(int argc, char *argv[])
         }
     }
 
-    std::vector<double> times[ProgramCount], peaks[ProgramCount];
+    std::vector<double> times[ProgramCount], peaks[ProgramCount], framePeaks[ProgramCount];
     for (int p = 0; p < ProgramCount; ++p)
         for (const Sample &sample : programs[p]->samples) {
             times[p].push_back(sample.milliseconds);
             peaks[p].push_back(sample.peakMiB);
+            framePeaks[p].push_back(sample.framePeakMiB);
         }
     // Run i of the program and run i of an anchor make a pair: they ran next
     // to each other, under the same load.
@@ -206,17 +213,19 @@ int main(int argc, char *argv[])
     std::printf("start-up to first frame, platform %s, %d runs each\n", platform.c_str(), runs);
     for (int p = 0; p < ProgramCount; ++p) {
         std::printf("  %-12s median %7.1f ms  (min %7.1f, max %7.1f)   peak memory median %6.1f MiB"
-                    " (min %6.1f, max %6.1f)\n",
+                    " (min %6.1f, max %6.1f), up to the first frame %6.1f MiB\n",
                     programs[p]->label, median(times[p]), minOf(times[p]), maxOf(times[p]), median(peaks[p]),
-                    minOf(peaks[p]), maxOf(peaks[p]));
+                    minOf(peaks[p]), maxOf(peaks[p]), median(framePeaks[p]));
     }
     const std::vector<double> ratios = pairedRatios(1);
     const double ratio = median(ratios);
     const double extra = median(peaks[0]) - median(peaks[1]);
+    const double frameExtra = median(framePeaks[0]) - median(framePeaks[1]);
     std::printf("  Tamberlyn / same widgets, %d pairs: median %.3f (min %.3f, max %.3f), goal <= 1.10;"
                 " ratio of the medians %.3f\n",
                 runs, ratio, minOf(ratios), maxOf(ratios), median(times[0]) / median(times[1]));
-    std::printf("  extra peak memory over the same widgets %+.2f MiB (goal <= +1)\n", extra);
+    std::printf("  extra peak memory over the same widgets %+.2f MiB (goal <= +1); up to the first frame %+.2f MiB\n",
+                extra, frameExtra);
 
     rusage own{};
     getrusage(RUSAGE_SELF, &own);
@@ -233,6 +242,10 @@ int main(int argc, char *argv[])
     std::printf("TABLE\tstart-up peak memory vs same-widgets window (%s)\t%.1f MiB\t%.1f MiB\t%+.2f MiB"
                 "\t<= +1 MiB\t%s\n",
                 platform.c_str(), median(peaks[0]), median(peaks[1]), extra, extra <= 1.0 ? "yes" : "no");
+    // What the work left until after the first frame adds shows apart.
+    std::printf("TABLE\tstart-up peak memory up to the first frame (%s)\t%.1f MiB\t%.1f MiB\t%+.2f MiB"
+                "\t(reference)\t-\n",
+                platform.c_str(), median(framePeaks[0]), median(framePeaks[1]), frameExtra);
     for (int anchor : {2, 3}) {
         const std::vector<double> other = pairedRatios(anchor);
         std::printf("TABLE\tstart-up vs %s (%s)\t%.1f ms\t%.1f ms\t%.3f x (pairs %.3f-%.3f)\t(reference)\t-\n",
