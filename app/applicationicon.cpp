@@ -2,10 +2,13 @@
 
 #include "core/imagereading.h"
 
+#include <QApplication>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QResource>
+#include <QStyle>
+#include <QStyleOption>
 
 #include <algorithm>
 
@@ -17,18 +20,33 @@ public:
     // `sizes`: ascending, at least one.
     explicit ResourceIconEngine(QList<int> sizes) : m_sizes(std::move(sizes)) {}
 
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    // What a plain icon of the same images gives, without its cache: the
+    // pixmaps are not kept.
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
     {
-        // The image a plain icon of all the sizes would choose: the smallest
-        // that covers the size asked for, else the largest. That icon then
-        // scales it and draws the mode, as ever.
+        // The smallest image that covers the size asked for, else the largest.
         const int wanted = size.width() * size.height();
         const auto covering = std::find_if(m_sizes.cbegin(), m_sizes.cend(),
                                            [wanted](int side) { return side * side >= wanted; });
         const int chosen = covering != m_sizes.cend() ? *covering : m_sizes.last();
         const QResource file(QStringLiteral(":/icons/tamberlyn-%1.png").arg(chosen));
-        QIcon decoded(QPixmap::fromImage(ReadImageAs(file.uncompressedData(), "png")));
-        return decoded.pixmap(size, mode, state);
+        QImage image = ReadImageAs(file.uncompressedData(), "png");
+        const bool asDrawn = mode == QIcon::Normal && image.width() <= size.width()
+                             && image.height() <= size.height();
+        // An image given as drawn keeps the format it was decoded in: the
+        // window system takes it in that format, and a conversion would only
+        // cost a copy. Scaling and tinting work on the pixmap's own format,
+        // as a plain icon's do.
+        QPixmap picture = QPixmap::fromImage(std::move(image), asDrawn ? Qt::NoFormatConversion : Qt::AutoColor);
+        if (picture.isNull() || asDrawn)
+            return picture;
+        if (picture.width() > size.width() || picture.height() > size.height())
+            picture = picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (mode == QIcon::Normal)
+            return picture;
+        QStyleOption option;
+        option.palette = QGuiApplication::palette();
+        return QApplication::style()->generatedIconPixmap(mode, picture, &option);
     }
 
     void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override

@@ -70,6 +70,8 @@ private slots:
     void outputFolderIsWritten();
     void laterChangesAreWritten();
     void windowIconHasEverySize();
+    void iconDrawsAsAPlainIconWould_data();
+    void iconDrawsAsAPlainIconWould();
     void programCatalogShowsEveryPreview();
 };
 
@@ -189,6 +191,43 @@ void TestStartUp::windowIconHasEverySize()
         QCOMPARE(form.windowIcon().pixmap(QSize(size, size)).toImage().convertToFormat(drawn.format()),
                  drawn);
     }
+}
+
+void TestStartUp::iconDrawsAsAPlainIconWould_data()
+{
+    QTest::addColumn<int>("side");
+    QTest::addColumn<QIcon::Mode>("mode");
+
+    for (int side : {16, 32, 40, 64, 200, 256, 300})
+        QTest::addRow("%d px", side) << side << QIcon::Normal;
+    QTest::newRow("disabled") << 64 << QIcon::Disabled;
+    QTest::newRow("selected") << 48 << QIcon::Selected;
+}
+
+// The icon decodes on demand, yet picks, scales and tints as an icon holding
+// all four images does.
+void TestStartUp::iconDrawsAsAPlainIconWould()
+{
+    QFETCH(int, side);
+    QFETCH(QIcon::Mode, mode);
+
+    QIcon plain;
+    for (int size : {32, 48, 128, 256}) {
+        QFile file(QStringLiteral(":/icons/tamberlyn-%1.png").arg(size));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        plain.addPixmap(QPixmap::fromImage(ReadImageAs(file.readAll(), "png")));
+    }
+    Store store;
+    Window window(store);
+    window.Form_Load();
+    window.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    QTRY_COMPARE(window.form->windowIcon().availableSizes().size(), 4);
+
+    const QImage expected = plain.pixmap(QSize(side, side), mode).toImage();
+    const QImage drawn = window.form->windowIcon().pixmap(QSize(side, side), mode).toImage();
+    QCOMPARE(drawn.size(), expected.size());
+    QCOMPARE(drawn.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32));
 }
 
 void TestStartUp::programCatalogShowsEveryPreview()
