@@ -107,7 +107,7 @@ int main(int argc, char *argv[])
         return BenchSupport::millisecondsOf(work);
     };
 
-    constexpr int Rounds = 21;
+    constexpr int Rounds = 41;
     QList<double> extractMs, anchorMs, ratios;
     qint64 extractPeak = 0, anchorPeak = 0;
     for (int round = 0; round < Rounds; ++round) {
@@ -153,13 +153,13 @@ int main(int argc, char *argv[])
                 anchor, minOf(anchorMs), maxOf(anchorMs), anchorPeak);
     std::printf("plain read and write             median %8.1f ms   peak +%6lld KiB\n", copy, copyPeak);
     std::printf("plain read and write, fsync      median %8.1f ms\n", syncedCopy);
-    std::printf("extract/anchor, %d pairs: median %.3f (min %.3f, max %.3f), goal <= 1.05\n", Rounds, ratio,
-                minOf(ratios), maxOf(ratios));
+    std::printf("extract/anchor, %d pairs: median %.3f (min %.3f, max %.3f), goal <= 1.05; ratio of the medians %.3f\n",
+                Rounds, ratio, minOf(ratios), maxOf(ratios), extract / anchor);
 
     // Rows of the summary table: name, figure, anchor, comparison, goal, met.
     std::printf("TABLE\textract 64 MiB entry vs temp + copy_file_range + fdatasync + rename (%d pairs)\t%.1f ms\t%.1f ms"
-                "\t%.3f x (pairs %.3f-%.3f)\t<= 1.05 x\t%s\n",
-                Rounds, extract, anchor, ratio, minOf(ratios), maxOf(ratios), ratio <= 1.05 ? "yes" : "no");
+                "\t%.3f x (pairs %.3f-%.3f; of medians %.3f)\t<= 1.05 x\t%s\n",
+                Rounds, extract, anchor, ratio, minOf(ratios), maxOf(ratios), extract / anchor, ratio <= 1.05 ? "yes" : "no");
     std::printf("TABLE\textract 64 MiB entry vs plain read and write\t%.1f ms\t%.1f ms\t%.3f x\t(reference)\t-\n",
                 extract, copy, extract / copy);
     std::printf("TABLE\textract 64 MiB entry vs plain read and write + fsync\t%.1f ms\t%.1f ms\t%.3f x\t(reference)\t-\n",

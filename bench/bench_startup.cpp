@@ -235,10 +235,10 @@ int main(int argc, char *argv[])
 
     // Rows of the summary table: name, figure, anchor, comparison, goal, met.
     std::printf("TABLE\tstart-up vs same-widgets window (%s, %d pairs)\t%.1f ms (%.1f-%.1f)\t%.1f ms (%.1f-%.1f)"
-                "\t%.3f x (pairs %.3f-%.3f)\t<= 1.10 x\t%s\n",
+                "\t%.3f x (pairs %.3f-%.3f; of medians %.3f)\t<= 1.10 x\t%s\n",
                 platform.c_str(), runs, median(times[0]), minOf(times[0]), maxOf(times[0]), median(times[1]),
                 minOf(times[1]), maxOf(times[1]), ratio, minOf(ratios), maxOf(ratios),
-                ratio <= 1.10 ? "yes" : "no");
+                median(times[0]) / median(times[1]), ratio <= 1.10 ? "yes" : "no");
     std::printf("TABLE\tstart-up peak memory vs same-widgets window (%s)\t%.1f MiB\t%.1f MiB\t%+.2f MiB"
                 "\t<= +1 MiB\t%s\n",
                 platform.c_str(), median(peaks[0]), median(peaks[1]), extra, extra <= 1.0 ? "yes" : "no");
