@@ -137,7 +137,7 @@ Sample runOnce(const Program &program, const std::string &stderrLog)
 
 int main(int argc, char *argv[])
 {
-    int runs = 30;
+    int runs = 60;
     std::string platform = "offscreen";
     bool xvfb = false;
     for (int i = 1; i < argc; ++i) {

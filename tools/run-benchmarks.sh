@@ -5,7 +5,7 @@
 #   bash tools/run-benchmarks.sh [--build-dir DIR] [--runs N] [--no-xvfb]
 #
 # DIR defaults to ./build (or $BUILD_DIR), the folder tools/build.sh makes.
-# --runs: start-ups of each program (30). The start-up is timed offscreen and
+# --runs: start-ups of each program (60). The start-up is timed offscreen and
 # on a virtual X display (xvfb-run); --no-xvfb leaves X out. Other work on the
 # machine shows in the figures: the load average is printed at the start and
 # at the end; run it twice and compare.
@@ -13,7 +13,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir="${BUILD_DIR:-build}"
-runs=30
+runs=60
 xvfb=yes
 while [ $# -gt 0 ]; do
     case "$1" in
