@@ -1,32 +1,33 @@
 #include "app/form1_lifecycle.h"
 
+#include "app/afterfirstframe.h"
 #include "app/appearance.h"
+#include "app/applicationicon.h"
 #include "app/handcursor.h"
 #include "core/applicationtitle.h"
 #include "core/environment.h"
 #include "core/errorreport.h"
-#include "core/imagereading.h"
+#include "core/platform.h"
 #include "core/settingsstore.h"
 #include "host/isinstalled.h"
 #include "templates/mainhelpers.h"
 #include "ui/form1.h"
 
-#include <QFile>
-#include <QIcon>
-#include <QPixmap>
+#include <QSettings>
 
 namespace {
 
-QIcon ApplicationIcon()
+// True when the store holds exactly `text` under `key`, as a text: storing it
+// again would change nothing. Any doubt (a store that cannot be read, a value
+// that is not a plain text) answers false, and the text is written as ever.
+bool StoreHoldsText(const SettingsLocation &location, const QString &key, const QString &text)
 {
-    QIcon icon;
-    // Not QIcon::addFile: it probes every image plug-in installed.
-    for (int size : {32, 48, 128, 256}) {
-        QFile file(QStringLiteral(":/icons/tamberlyn-%1.png").arg(size));
-        if (file.open(QIODevice::ReadOnly))
-            icon.addPixmap(QPixmap::fromImage(ReadImageAs(file.readAll(), "png")));
-    }
-    return icon;
+    const std::unique_ptr<QSettings> settings = location.open();
+    if (settings->status() != QSettings::NoError)
+        return false;
+    settings->beginGroup(ProductName);
+    const QVariant value = settings->value(key);
+    return value.typeId() == QMetaType::QString && value.toString() == text;
 }
 
 } // namespace
@@ -49,7 +50,12 @@ void Form1Lifecycle::Form_Load()
     // The skin comes first of all, before the caption and the catalog.
     steps.run(100, [&] { ApplySkin(&form, SkinFramework1, m_environment.programFolder); });
     steps.run(104, [&] { form.setWindowTitle(ProductName); });
-    steps.run(104, [&] { form.setWindowIcon(ApplicationIcon()); });
+    steps.run(104, [&] {
+        // Title and task bars show the small images. The large ones cost
+        // most of the decoding and come once the window is up.
+        form.setWindowIcon(ApplicationIcon({32, 48}));
+        AfterFirstFrame(&form, [&form] { form.setWindowIcon(ApplicationIcon({32, 48, 128, 256})); });
+    });
     steps.run(104, [] { SetApplicationTitle(); });
     // The hand is loaded but not shown: the pointer rules switch the mode.
     if (steps.test(106, [&] { return Main::FileExists(handCursor); }))
@@ -66,11 +72,14 @@ void Form1Lifecycle::Form_Load()
         steps.run(140, [&] { form.ShowPreview(1); });
 
     // The default is computed first, on every start, whether or not a value
-    // is stored; when it cannot be had, the box keeps its empty text.
+    // is stored; when it cannot be had, the box keeps its empty text. The box's
+    // change handler writes the text back, unless the store holds it already.
     steps.run(142, [&] {
         const QString desktop = Main::DesktopFolder(m_environment.specialFolders);
+        const QString folder =
+            SettingsStore::GetSetting(m_environment.settings, SettingsStore::OutputFolderKey, desktop);
         form.SetOutputFolderText(
-            SettingsStore::GetSetting(m_environment.settings, SettingsStore::OutputFolderKey, desktop));
+            folder, StoreHoldsText(m_environment.settings, SettingsStore::OutputFolderKey, folder));
     });
 
     steps.run(144, [&] {

@@ -1,4 +1,5 @@
 #include "app/form1_lifecycle.h"
+#include "app/memorytuning.h"
 #include "core/environment.h"
 #include "core/platform.h"
 #include "core/programfolder.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char *argv[])
 {
+    TuneMemoryAllocator();
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Varnolt"));
     QCoreApplication::setApplicationName(QStringLiteral("Tamberlyn"));

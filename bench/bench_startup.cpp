@@ -1,9 +1,14 @@
 // Start-up: from process start to the main window's first frame (catalog and
-// first preview in place), against a bare Qt window of the same size built the
-// same way. Each program is started as a real process, the two alternately;
-// the time runs from just before the fork to the moment the child reports,
-// and the peak memory is the child's maximum resident set from wait4().
-// Goals: time within 15% of the bare window, peak memory within 15 MiB.
+// first preview in place), against anchors built the same way and ended by
+// the same "painted, then quit" rule. The fair anchor is a window with the
+// same widgets doing nothing (startup_samewidgets.cpp); a bare window of the
+// same size and one with a line of text are kept for reference. Each program
+// is started as a real process, all in turn; the time runs from just before
+// the fork to the moment the child reports, and the peak memory is the
+// child's maximum resident set from wait4(), over its whole run; the peak up
+// to the first frame, as the child reports it, is printed beside it.
+// Goals against the same-widgets window: the median of the paired time ratios
+// at most 1.10, the peak memory at most 1 MiB more.
 //
 // Plain C++ on purpose: a child's maximum resident set starts from its
 // parent's at the fork, so the driver must stay far smaller than either child.
@@ -50,6 +55,8 @@ struct Sample
 {
     double milliseconds = 0;
     double peakMiB = 0;
+    // The peak up to the first frame, as the child read it then.
+    double framePeakMiB = 0;
 };
 
 struct Program
@@ -120,6 +127,9 @@ Sample runOnce(const Program &program, const std::string &stderrLog)
     Sample sample;
     sample.milliseconds = double(frameAt - started) / 1e6;
     sample.peakMiB = double(usage.ru_maxrss) / 1024.0; // KiB on Linux
+    const size_t peakAt = output.find("first-frame-peak-kib ");
+    if (peakAt != std::string::npos)
+        sample.framePeakMiB = double(std::atoll(output.c_str() + peakAt + 21)) / 1024.0;
     return sample;
 }
 
@@ -127,7 +137,7 @@ Sample runOnce(const Program &program, const std::string &stderrLog)
 
 int main(int argc, char *argv[])
 {
-    int runs = 15;
+    int runs = 60;
     std::string platform = "offscreen";
     bool xvfb = false;
     for (int i = 1; i < argc; ++i) {
@@ -163,11 +173,12 @@ int main(int argc, char *argv[])
     setenv("QT_QPA_PLATFORM", platform.c_str(), 1);
     const std::string stderrLog = std::string(configDir) + "/children.log";
 
-    Program bare{"bare window", BENCH_STARTUP_BARE, {}};
     Program tamberlyn{"Tamberlyn", BENCH_STARTUP_TAMBERLYN, {}};
-    // A second anchor: the bare window with one line of text.
+    Program sameWidgets{"same widgets", BENCH_STARTUP_SAMEWIDGETS, {}};
+    Program bare{"bare window", BENCH_STARTUP_BARE, {}};
     Program text{"with text", BENCH_STARTUP_TEXT, {}};
-    Program *programs[3] = {&tamberlyn, &bare, &text};
+    constexpr int ProgramCount = 4;
+    Program *programs[ProgramCount] = {&tamberlyn, &sameWidgets, &bare, &text};
 
     // One unmeasured start each: disk cache, font cache and the first
     // settings file.
@@ -175,48 +186,72 @@ int main(int argc, char *argv[])
         runOnce(*program, stderrLog);
     for (int run = 0; run < runs; ++run) {
         // Rotate which goes first, so none always follows another.
-        for (int p = 0; p < 3; ++p) {
-            Program &next = *programs[(run + p) % 3];
+        for (int p = 0; p < ProgramCount; ++p) {
+            Program &next = *programs[(run + p) % ProgramCount];
             next.samples.push_back(runOnce(next, stderrLog));
         }
     }
 
-    std::vector<double> figures[3][2];
-    for (int p = 0; p < 3; ++p)
+    std::vector<double> times[ProgramCount], peaks[ProgramCount], framePeaks[ProgramCount];
+    for (int p = 0; p < ProgramCount; ++p)
         for (const Sample &sample : programs[p]->samples) {
-            figures[p][0].push_back(sample.milliseconds);
-            figures[p][1].push_back(sample.peakMiB);
+            times[p].push_back(sample.milliseconds);
+            peaks[p].push_back(sample.peakMiB);
+            framePeaks[p].push_back(sample.framePeakMiB);
         }
+    // Run i of the program and run i of an anchor make a pair: they ran next
+    // to each other, under the same load.
+    const auto pairedRatios = [&](int anchor) {
+        std::vector<double> ratios;
+        for (size_t i = 0; i < times[0].size(); ++i)
+            ratios.push_back(times[0][i] / times[anchor][i]);
+        return ratios;
+    };
+    const auto minOf = [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); };
+    const auto maxOf = [](const std::vector<double> &v) { return *std::max_element(v.begin(), v.end()); };
+
     std::printf("start-up to first frame, platform %s, %d runs each\n", platform.c_str(), runs);
-    for (int p = 0; p < 3; ++p) {
-        const auto &times = figures[p][0];
-        std::printf("  %-12s median %7.1f ms  (min %7.1f, max %7.1f)   peak memory median %6.1f MiB\n",
-                    programs[p]->label, median(times), *std::min_element(times.begin(), times.end()),
-                    *std::max_element(times.begin(), times.end()), median(figures[p][1]));
+    for (int p = 0; p < ProgramCount; ++p) {
+        std::printf("  %-12s median %7.1f ms  (min %7.1f, max %7.1f)   peak memory median %6.1f MiB"
+                    " (min %6.1f, max %6.1f), up to the first frame %6.1f MiB\n",
+                    programs[p]->label, median(times[p]), minOf(times[p]), maxOf(times[p]), median(peaks[p]),
+                    minOf(peaks[p]), maxOf(peaks[p]), median(framePeaks[p]));
     }
-    const double time = median(figures[0][0]);
-    const double bareTime = median(figures[1][0]);
-    const double memory = median(figures[0][1]);
-    const double bareMemory = median(figures[1][1]);
-    const double ratio = time / bareTime;
-    const double extra = memory - bareMemory;
-    std::printf("  ratio Tamberlyn/bare %.3f (goal <= 1.15); extra peak memory %+.1f MiB (goal <= 15)\n",
-                ratio, extra);
+    const std::vector<double> ratios = pairedRatios(1);
+    const double ratio = median(ratios);
+    const double extra = median(peaks[0]) - median(peaks[1]);
+    const double frameExtra = median(framePeaks[0]) - median(framePeaks[1]);
+    std::printf("  Tamberlyn / same widgets, %d pairs: median %.3f (min %.3f, max %.3f), goal <= 1.10;"
+                " ratio of the medians %.3f\n",
+                runs, ratio, minOf(ratios), maxOf(ratios), median(times[0]) / median(times[1]));
+    std::printf("  extra peak memory over the same widgets %+.2f MiB (goal <= +1); up to the first frame %+.2f MiB\n",
+                extra, frameExtra);
 
     rusage own{};
     getrusage(RUSAGE_SELF, &own);
-    if (double(own.ru_maxrss) / 1024.0 > bareMemory / 2)
+    if (double(own.ru_maxrss) / 1024.0 > median(peaks[2]) / 2)
         std::printf("  note: the driver's own peak (%.1f MiB) may show in the children's figures\n",
                     double(own.ru_maxrss) / 1024.0);
 
     // Rows of the summary table: name, figure, anchor, comparison, goal, met.
-    std::printf("TABLE\tstart-up (%s)\t%.1f ms\t%.1f ms\t%.3f x\t<= 1.15 x\t%s\n", platform.c_str(), time,
-                bareTime, ratio, ratio <= 1.15 ? "yes" : "no");
-    const double textTime = median(figures[2][0]);
-    std::printf("TABLE\tstart-up vs a window with one line of text (%s)\t%.1f ms\t%.1f ms\t%.3f x\t(second anchor)\t-\n",
-                platform.c_str(), time, textTime, time / textTime);
-    std::printf("TABLE\tstart-up peak memory (%s)\t%.1f MiB\t%.1f MiB\t%+.1f MiB\t<= +15 MiB\t%s\n",
-                platform.c_str(), memory, bareMemory, extra, extra <= 15 ? "yes" : "no");
+    std::printf("TABLE\tstart-up vs same-widgets window (%s, %d pairs)\t%.1f ms (%.1f-%.1f)\t%.1f ms (%.1f-%.1f)"
+                "\t%.3f x (pairs %.3f-%.3f; of medians %.3f)\t<= 1.10 x\t%s\n",
+                platform.c_str(), runs, median(times[0]), minOf(times[0]), maxOf(times[0]), median(times[1]),
+                minOf(times[1]), maxOf(times[1]), ratio, minOf(ratios), maxOf(ratios),
+                median(times[0]) / median(times[1]), ratio <= 1.10 ? "yes" : "no");
+    std::printf("TABLE\tstart-up peak memory vs same-widgets window (%s)\t%.1f MiB\t%.1f MiB\t%+.2f MiB"
+                "\t<= +1 MiB\t%s\n",
+                platform.c_str(), median(peaks[0]), median(peaks[1]), extra, extra <= 1.0 ? "yes" : "no");
+    // What the work left until after the first frame adds shows apart.
+    std::printf("TABLE\tstart-up peak memory up to the first frame (%s)\t%.1f MiB\t%.1f MiB\t%+.2f MiB"
+                "\t(reference)\t-\n",
+                platform.c_str(), median(framePeaks[0]), median(framePeaks[1]), frameExtra);
+    for (int anchor : {2, 3}) {
+        const std::vector<double> other = pairedRatios(anchor);
+        std::printf("TABLE\tstart-up vs %s (%s)\t%.1f ms\t%.1f ms\t%.3f x (pairs %.3f-%.3f)\t(reference)\t-\n",
+                    programs[anchor]->label, platform.c_str(), median(times[0]), median(times[anchor]),
+                    median(other), minOf(other), maxOf(other));
+    }
 
     std::error_code ignored;
     std::filesystem::remove_all(configDir, ignored);

@@ -2,7 +2,8 @@
 
 // Notes the moment a window's first frame is finished and ends the program.
 // The start-up benchmark's driver starts a program, reads that moment from
-// its standard output and compares it with its own clock at the start.
+// its standard output and compares it with its own clock at the start. The
+// peak resident set up to that moment follows, read once the moment is taken.
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -14,6 +15,21 @@
 #include <ctime>
 
 namespace BenchSupport {
+
+// VmHWM of /proc/self/status in KiB, or -1.
+inline long long peakResidentKiB()
+{
+    std::FILE *status = std::fopen("/proc/self/status", "r");
+    if (!status)
+        return -1;
+    long long kib = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %lld kB", &kib) == 1)
+            break;
+    std::fclose(status);
+    return kib;
+}
 
 inline long long monotonicNanoseconds()
 {
@@ -39,6 +55,7 @@ protected:
             QTimer::singleShot(0, this, [this] {
                 const long long at = monotonicNanoseconds();
                 std::printf("first-frame-ns %lld\n", at);
+                std::printf("first-frame-peak-kib %lld\n", peakResidentKiB());
                 std::fflush(stdout);
                 m_window->removeEventFilter(this);
                 QCoreApplication::exit(0);

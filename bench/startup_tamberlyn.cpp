@@ -4,6 +4,7 @@
 // cursor and the skin lie.
 
 #include "app/form1_lifecycle.h"
+#include "app/memorytuning.h"
 #include "core/environment.h"
 #include "core/platform.h"
 #include "host/presentationprogram.h"
@@ -20,6 +21,7 @@
 
 int main(int argc, char *argv[])
 {
+    TuneMemoryAllocator();
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Varnolt"));
     QCoreApplication::setApplicationName(QStringLiteral("Tamberlyn"));

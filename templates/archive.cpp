@@ -2,6 +2,7 @@
 
 #include "core/dialogs.h"
 #include "core/failure.h"
+#include "templates/entrycopy.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QSaveFile>
 #include <QtEndian>
 
-#include <new>
 #include <vector>
 
 namespace {
@@ -37,22 +37,17 @@ TemplateIndexEntry parseIndexEntry(const char *bytes)
     return entry;
 }
 
+Failure readFailure(const QFile &file, const QString &what)
+{
+    return Failure(QStringLiteral("Could not read the %1 of the template archive %2: %3")
+                       .arg(what, native(file.fileName()), file.errorString()));
+}
+
 // One read of exactly `length` bytes at `offset`; anything less is a failure.
 void readExactly(QFile &file, qint64 offset, char *into, qint64 length, const QString &what)
 {
-    if (!file.seek(offset) || file.read(into, length) != length) {
-        throw Failure(QStringLiteral("Could not read the %1 of the template archive %2: %3")
-                          .arg(what, native(file.fileName()), file.errorString()));
-    }
-}
-
-QByteArray allocate(qint32 length)
-{
-    try {
-        return QByteArray(length, Qt::Uninitialized);
-    } catch (const std::bad_alloc &) {
-        throw Failure(QStringLiteral("Not enough memory to hold a template of %1 bytes.").arg(length));
-    }
+    if (!file.seek(offset) || file.read(into, length) != length)
+        throw readFailure(file, what);
 }
 
 // A file marked read-only stays untouched, even for a user (such as root)
@@ -66,7 +61,8 @@ bool isReadOnlyFile(const QString &path)
     return !info.isWritable() || !(info.permissions() & writeBits);
 }
 
-void writeOutput(const QString &outputFile, const QByteArray &data)
+// Copies the entry's `length` bytes at `offset` of the archive into `outputFile`.
+void writeOutput(const QString &outputFile, QFile &archive, qint64 offset, qint32 length)
 {
     if (isReadOnlyFile(outputFile))
         throw Failure(QStringLiteral("Could not write %1: the file is read-only.").arg(native(outputFile)));
@@ -81,15 +77,17 @@ void writeOutput(const QString &outputFile, const QByteArray &data)
         throw Failure(QStringLiteral("Could not create %1: %2")
                           .arg(native(outputFile), output.errorString()));
     }
-    // A full disk first takes what fits; the next write then fails and says why.
-    qint64 written = 0;
-    while (written < data.size()) {
-        const qint64 count = output.write(data.constData() + written, data.size() - written);
-        if (count <= 0)
-            break;
-        written += count;
+    // The bytes go from file to file: no buffer of the entry's length.
+    const EntryCopy copy = CopyEntryBytes(archive, offset, length, output);
+    if (copy == EntryCopy::ReadFailed) {
+        output.cancelWriting();
+        throw readFailure(archive, QStringLiteral("data"));
     }
-    if (written != data.size() || !output.commit()) {
+    if (copy == EntryCopy::OutOfMemory) {
+        output.cancelWriting();
+        throw Failure(QStringLiteral("Not enough memory to hold a template of %1 bytes.").arg(length));
+    }
+    if (copy != EntryCopy::Copied || !output.commit()) {
         const QString reason = output.errorString();
         output.cancelWriting();
         throw Failure(QStringLiteral("Could not write %1: %2").arg(native(outputFile), reason));
@@ -161,10 +159,7 @@ bool ExtractTemplate(const QString &ArchivePath, const QString &OutputFile, qint
                           .arg(native(archivePath)));
     }
 
-    QByteArray data = allocate(entry.DataLength);
-    readExactly(archive, dataOffset, data.data(), entry.DataLength, QStringLiteral("data"));
-
-    writeOutput(OutputFile, data);
+    writeOutput(OutputFile, archive, dataOffset, entry.DataLength);
     archive.close();
     return true;
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QString>
+#include <QStringList>
 
 // One picture of ImageList1: the template's display name and its preview
 // (JPEG bytes), and where the same preview drawn at twice the size lies, for
@@ -25,8 +26,9 @@ QByteArray PictureBytes(const QString &path);
 QList<CatalogPicture> CatalogPicturesFromResources();
 
 // ImageList1: the templates on offer, in catalog order. Position k (1-based)
-// is entry k of templates.dat. The previews are kept as JPEG bytes and
-// decoded only when one is shown.
+// is entry k of templates.dat. The previews are kept as JPEG bytes (the
+// program's own catalog leaves them in its resources) and decoded only when
+// one is shown.
 class Catalog
 {
 public:
@@ -43,10 +45,15 @@ public:
     // The preview of entry `entry` (1-based), decoded for a screen of
     // `devicePixelRatio` device pixels per pixel: the picture itself at 1, on
     // a denser screen the one drawn at twice the size, brought to the
-    // screen's pixels and shown at the same size as the picture. Throws
-    // Failure when the entry does not exist or its picture cannot be read.
-    QPixmap Preview(int entry, qreal devicePixelRatio = 1.0) const;
+    // screen's pixels and shown at the same size as the picture. It takes the
+    // place of `replaced`, the picture shown until now: when nothing else
+    // holds it, its memory is used again. Throws Failure when the entry does
+    // not exist or its picture cannot be read.
+    QPixmap Preview(int entry, qreal devicePixelRatio = 1.0, QPixmap &&replaced = QPixmap()) const;
 
 private:
     QList<CatalogPicture> m_pictures;
+    // The program's own catalog: where each picture's bytes lie in the
+    // resources, entry by entry. Empty when the pictures carry their bytes.
+    QStringList m_picturePaths;
 };

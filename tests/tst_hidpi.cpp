@@ -169,7 +169,8 @@ void TestHiDpi::pointerAndIconAtTwiceTheSize()
 {
     Store store;
     Window window(store, BuildDir);
-    window.Form_Load();
+    // The larger icon images come once the first frame is on screen.
+    QVERIFY(window.StartAndShow());
     QVERIFY(window.dialogs.messages.isEmpty());
 
     QVERIFY(window.form->MouseIcon().has_value());
@@ -178,10 +179,10 @@ void TestHiDpi::pointerAndIconAtTwiceTheSize()
     QCOMPARE(hand.pixmap().devicePixelRatio(), 2.0);
     QCOMPARE(hand.hotSpot(), QPoint(22, 2));
 
-    const QIcon icon = window.form->windowIcon();
-    const QList<QSize> sizes = icon.availableSizes();
     for (int side : {32, 48, 128, 256})
-        QVERIFY2(sizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
+        QTRY_VERIFY2(window.form->windowIcon().availableSizes().contains(QSize(side, side)),
+                     qPrintable(QString::number(side)));
+    const QIcon icon = window.form->windowIcon();
     const QPixmap small = icon.pixmap(QSize(32, 32), 2.0);
     QCOMPARE(small.size(), QSize(64, 64));
     const QImage blownUp = QImage(QStringLiteral(":/icons/tamberlyn-32.png"))

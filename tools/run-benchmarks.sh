@@ -2,27 +2,30 @@
 # Builds the benchmarks (when needed) and runs them all, then prints one table:
 # benchmark, figure, anchor measured in the same run, comparison, goal, met.
 #
-#   bash tools/run-benchmarks.sh [--build-dir DIR] [--runs N] [--xvfb] [--scale F]
+#   bash tools/run-benchmarks.sh [--build-dir DIR] [--runs N] [--no-xvfb] [--scale F]
 #
 # DIR defaults to ./build (or $BUILD_DIR), the folder tools/build.sh makes.
-# --runs: start-ups of each program (15). --xvfb: also time the start-up on a
-# virtual X display. --scale: run everything at a Qt scale factor (1; 2 for a
-# screen of two device pixels per pixel: the large previews and pointer).
-# Other work on the machine shows in the figures: run it twice and compare.
+# --runs: start-ups of each program (60). The start-up is timed offscreen and
+# on a virtual X display (tools/with-xvfb.sh); --no-xvfb leaves X out.
+# --scale: run everything at a Qt scale factor (1; 2 for a screen of two
+# device pixels per pixel: the large previews and pointer). Other work on the
+# machine shows in the figures: the load average is printed at the start and
+# at the end; run it twice and compare.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir="${BUILD_DIR:-build}"
-runs=15
-xvfb=no
+runs=60
+xvfb=yes
 scale=1
 while [ $# -gt 0 ]; do
     case "$1" in
         --build-dir) build_dir="$2"; shift 2 ;;
         --runs) runs="$2"; shift 2 ;;
         --xvfb) xvfb=yes; shift ;;
+        --no-xvfb) xvfb=no; shift ;;
         --scale) scale="$2"; shift 2 ;;
-        *) echo "usage: $0 [--build-dir DIR] [--runs N] [--xvfb] [--scale F]" >&2; exit 2 ;;
+        *) echo "usage: $0 [--build-dir DIR] [--runs N] [--no-xvfb] [--scale F]" >&2; exit 2 ;;
     esac
 done
 # Every benchmark and every program it starts inherits the scale factor.
@@ -41,6 +44,7 @@ cmake --build "$build_dir" -j"$(nproc)" --target \
     tamberlyn bench_extract bench_startup bench_preview bench_creation
 
 bench="$build_dir/bench"
+load_at_start=$(cut -d' ' -f1-3 /proc/loadavg)
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT
 
@@ -65,7 +69,7 @@ fi
 run "$bench/bench_preview"
 run "$bench/bench_creation"
 
-echo "== Summary ($build_type, scale factor $scale, $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg))"
+echo "== Summary ($build_type, scale factor $scale, $(nproc) cores, load average at start $load_at_start, at end $(cut -d' ' -f1-3 /proc/loadavg))"
 {
     printf 'benchmark\tfigure\tanchor\tcomparison\tgoal\tmet\n'
     cat "$rows"

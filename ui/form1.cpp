@@ -391,11 +391,14 @@ void Form1::ShowPreview(int entry)
     if (entry == m_shownEntry && pixelRatio == m_shownPixelRatio && !Picture1->pixmap().isNull())
         return;
     m_shownEntry = 0;
+    // The picture on show hands its memory to the next one; a picture that
+    // cannot be read leaves the box blank.
+    QPixmap shown = Picture1->pixmap();
+    Picture1->clear();
     QPixmap picture;
     try {
-        picture = ImageList1.Preview(entry, pixelRatio);
+        picture = ImageList1.Preview(entry, pixelRatio, std::move(shown));
     } catch (const Failure &) {
-        Picture1->clear();
         Picture1->setAccessibleName(QString());
         throw;
     }
@@ -425,13 +428,21 @@ void Form1::ListView1_ItemClick()
 
 // ---- The output folder ----------------------------------------------------
 
-void Form1::SetOutputFolderText(const QString &text)
+void Form1::SetOutputFolderText(const QString &text, bool storedAlready)
 {
+    if (storedAlready)
+        m_outputFolderInStore = text;
     Text1->setText(text);
+    // Only the change raised just now may be spared: every later one is written.
+    m_outputFolderInStore.reset();
 }
 
 void Form1::Text1_Change()
 {
+    // Writing back the very text the store holds would change nothing anyone
+    // can see, yet rewrite the settings file.
+    if (m_outputFolderInStore && *m_outputFolderInStore == Text1->text())
+        return;
     try {
         SettingsStore::SaveSetting(m_environment.settings, SettingsStore::OutputFolderKey, Text1->text());
         m_outputFolderFailureShown = false;

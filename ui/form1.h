@@ -44,7 +44,10 @@ public:
     // Puts the preview of catalog entry `entry` (1-based) into Picture1.
     // Throws Failure when the entry has no picture that can be shown.
     void ShowPreview(int entry);
-    void SetOutputFolderText(const QString &text);
+    // Puts start-up's output folder into Text1. `storedAlready`: the store
+    // holds exactly this text under "Output Folder", so the change this
+    // raises has nothing to write.
+    void SetOutputFolderText(const QString &text, bool storedAlready = false);
 
     // The window's single pointer: MousePointer is 0 (the arrow) or 99 (the
     // custom image MouseIcon, or the arrow while none was loaded).
@@ -135,4 +138,7 @@ private:
     qreal m_shownPixelRatio = 0;
     // A store that refuses "Output Folder" is told once, not on every keystroke.
     bool m_outputFolderFailureShown = false;
+    // Set only while start-up puts a text into Text1 that the store already
+    // holds as it is.
+    std::optional<QString> m_outputFolderInStore;
 };
