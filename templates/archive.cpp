@@ -1,8 +1,7 @@
 #include "templates/archive.h"
 
-#include "app/dialogs.h"
-#include "app/failure.h"
-#include "app/programfolder.h"
+#include "core/dialogs.h"
+#include "core/failure.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -89,9 +88,10 @@ void writeOutput(const QString &outputFile, const QByteArray &data)
 
 } // namespace
 
-bool ExtractTemplate(const QString &OutputFile, qint16 EntryNumber, Dialogs &dialogs)
+bool ExtractTemplate(const QString &ArchivePath, const QString &OutputFile, qint16 EntryNumber,
+                     Dialogs &dialogs)
 {
-    const QString archivePath = ProgramFolderFile(QStringLiteral("templates.dat"));
+    const QString &archivePath = ArchivePath;
     QFile archive(archivePath);
     if (!archive.open(QIODevice::ReadOnly)) {
         throw Failure(QStringLiteral("Could not open the template archive %1: %2")

@@ -1,7 +1,7 @@
 // The real folder picker and message boxes, driven offscreen.
 
-#include "app/applicationtitle.h"
-#include "app/errorreport.h"
+#include "core/applicationtitle.h"
+#include "core/errorreport.h"
 #include "ui/addfolder.h"
 #include "ui/help.h"
 #include "ui/qtdialogs.h"

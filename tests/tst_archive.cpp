@@ -1,5 +1,5 @@
-#include "app/failure.h"
-#include "app/programfolder.h"
+#include "core/failure.h"
+#include "core/programfolder.h"
 #include "templates/archive.h"
 
 #include "archivewriter.h"
@@ -58,6 +58,7 @@ private:
     QString outputPath(const QString &name = QStringLiteral("Out.potx")) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_programFolder;
     QString m_archivePath;
     FakeDialogs m_dialogs;
 };
@@ -68,8 +69,8 @@ void TestArchive::init()
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("program")));
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("out")));
-    SetProgramFolder(m_dir->filePath(QStringLiteral("program")));
-    m_archivePath = ProgramFolderFile(QStringLiteral("templates.dat"));
+    m_programFolder = m_dir->filePath(QStringLiteral("program"));
+    m_archivePath = ProgramFolderFile(m_programFolder, QStringLiteral("templates.dat"));
     m_dialogs = FakeDialogs();
 }
 
@@ -185,7 +186,7 @@ void TestArchive::extract()
     bool result = false;
     QString failure;
     try {
-        result = ExtractTemplate(output, qint16(entry), m_dialogs);
+        result = ExtractTemplate(m_archivePath, output, qint16(entry), m_dialogs);
     } catch (const Failure &error) {
         failure = error.description();
     }
@@ -225,7 +226,7 @@ void TestArchive::replacesLongerFileWithExactLength()
         QVERIFY(earlier.open(QIODevice::WriteOnly));
         earlier.write(QByteArray(5000, 'z'));
     }
-    QVERIFY(ExtractTemplate(output, 1, m_dialogs));
+    QVERIFY(ExtractTemplate(m_archivePath, output, 1, m_dialogs));
     QCOMPARE(readAll(output), QByteArray("abc"));
 }
 
@@ -233,7 +234,7 @@ void TestArchive::missingOutputFolderFails()
 {
     putArchive(ArchiveWriter::build({"abc"}));
     const QString output = m_dir->filePath(QStringLiteral("nowhere/Out.potx"));
-    QVERIFY_THROWS_EXCEPTION(Failure, ExtractTemplate(output, 1, m_dialogs));
+    QVERIFY_THROWS_EXCEPTION(Failure, ExtractTemplate(m_archivePath, output, 1, m_dialogs));
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("nowhere"))));
     QCOMPARE(openDescriptorsOn(m_archivePath), 0);
 }
@@ -249,7 +250,7 @@ void TestArchive::readOnlyOutputIsLeftUntouched()
     }
     QVERIFY(QFile::setPermissions(output, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     try {
-        ExtractTemplate(output, 1, m_dialogs);
+        ExtractTemplate(m_archivePath, output, 1, m_dialogs);
         QFAIL("writing over a read-only file must fail");
     } catch (const Failure &error) {
         QVERIFY(error.description().contains(QStringLiteral("read-only")));
@@ -261,7 +262,7 @@ void TestArchive::readOnlyOutputIsLeftUntouched()
 void TestArchive::missingArchiveFails()
 {
     try {
-        ExtractTemplate(outputPath(), 1, m_dialogs);
+        ExtractTemplate(m_archivePath, outputPath(), 1, m_dialogs);
         QFAIL("a missing archive must fail");
     } catch (const Failure &error) {
         QVERIFY(error.description().contains(m_archivePath));
@@ -272,8 +273,8 @@ void TestArchive::missingArchiveFails()
 void TestArchive::twoExtractionsInARow()
 {
     putArchive(ArchiveWriter::build({"alpha", "beta"}));
-    QVERIFY(ExtractTemplate(outputPath(QStringLiteral("a.potx")), 1, m_dialogs));
-    QVERIFY(ExtractTemplate(outputPath(QStringLiteral("b.potx")), 2, m_dialogs));
+    QVERIFY(ExtractTemplate(m_archivePath, outputPath(QStringLiteral("a.potx")), 1, m_dialogs));
+    QVERIFY(ExtractTemplate(m_archivePath, outputPath(QStringLiteral("b.potx")), 2, m_dialogs));
     QCOMPARE(readAll(outputPath(QStringLiteral("a.potx"))), QByteArray("alpha"));
     QCOMPARE(readAll(outputPath(QStringLiteral("b.potx"))), QByteArray("beta"));
     QCOMPARE(openDescriptorsOn(m_archivePath), 0);

@@ -1,6 +1,6 @@
-#include "app/failure.h"
+#include "core/failure.h"
 #include "app/handcursor.h"
-#include "app/windowpointer.h"
+#include "ui/windowpointer.h"
 
 #include "cursorfixture.h"
 
