@@ -118,7 +118,7 @@ void TestHandCursor::damagedFileIsAFailure()
         QFAIL("a damaged cursor file was accepted");
     } catch (const Failure &failure) {
         QVERIFY2(failure.description().contains(described), qPrintable(failure.description()));
-        QVERIFY2(failure.description().contains(path()), qPrintable(failure.description()));
+        QVERIFY2(failure.description().contains(QDir::toNativeSeparators(path())), qPrintable(failure.description()));
     }
 }
 
