@@ -27,8 +27,8 @@ inline bool SetString(HKEY root, const QString &key, const QString &name, const 
                         &handle, nullptr)
         != ERROR_SUCCESS)
         return false;
-    const LONG result = RegSetValueExW(handle, name.isEmpty() ? nullptr : reinterpret_cast<const wchar_t *>(name.utf16()),
-                                       0, REG_SZ, reinterpret_cast<const BYTE *>(value.utf16()),
+    const wchar_t *valueName = name.isEmpty() ? nullptr : reinterpret_cast<const wchar_t *>(name.utf16());
+    const LONG result = RegSetValueExW(handle, valueName, 0, REG_SZ, reinterpret_cast<const BYTE *>(value.utf16()),
                                        DWORD((value.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(handle);
     return result == ERROR_SUCCESS;

@@ -28,8 +28,12 @@ log_dir=$(mktemp -d "${TMPDIR:-/tmp}/wine-test.XXXXXX")
 log=$log_dir/$(basename "$suite" .exe).txt
 # Wine maps the Unix root to Z:.
 windows_log="Z:${log//\//\\}"
+# A prefix's Wine server keeps the display it was started with: a suite on a
+# display waits for an earlier server to end, and lets its own end after it.
+[ "$WINEQT_QPA_PLATFORM" = offscreen ] || wineserver -w
 wine "$suite" "$@" -o "$windows_log,txt" </dev/null >"$log_dir/wine-output.txt" 2>&1
 status=$?
+[ "$WINEQT_QPA_PLATFORM" = offscreen ] || wineserver -w
 if [ -f "$log" ]; then
     cat "$log"
 else

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The installer under Wine, on a virtual display: a silent install into a
+# fresh prefix, the installed program started from its folder until its main
+# window is up, then a silent uninstall, which must remove everything it
+# installed and leave the user's settings alone.
+#
+#   installer-test.sh SETUP.exe PREFIX STANDIN_SERVER.dll STANDIN_POWERPNT.exe
+# (run under xvfb-run). The stand-ins for PowerPoint are registered so that
+# the program's start-up check passes.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+setup=${1:?setup executable}
+prefix=${2:?Wine prefix}
+server=${3:?stand-in server}
+powerpnt=${4:?stand-in POWERPNT.EXE}
+
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+rm -rf "$prefix" "$prefix.lock"
+bash "$here/wine-prefix.sh" "$prefix"
+program_folder="$prefix/drive_c/Program Files/Tamberlyn"
+shortcut="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tamberlyn.lnk"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tamberlyn'
+settings_key='HKCU\Software\VB and VBA Program Settings\Varnolt\Tamberlyn'
+fail() { echo "FAIL: $*"; exit 1; }
+started=
+finish() {
+    [ -n "$started" ] && kill "$started" 2>/dev/null
+    wineserver -k 2>/dev/null || true
+}
+trap finish EXIT
+
+windows_path() { echo "Z:${1//\//\\}"; }
+class='HKCR\CLSID\{6F1B8C1E-2D4A-4E57-9A63-7A1D2C9B5E01}'
+wine reg add 'HKCR\PowerPoint.Application\CLSID' /ve /d '{6F1B8C1E-2D4A-4E57-9A63-7A1D2C9B5E01}' /f >/dev/null
+wine reg add "$class\\InprocServer32" /ve /d "$(windows_path "$server")" /f >/dev/null
+wine reg add "$class\\InprocServer32" /v ThreadingModel /d Apartment /f >/dev/null
+wine reg add 'HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\POWERPNT.EXE' /ve \
+    /d "$(windows_path "$powerpnt")" /f >/dev/null
+
+echo "== silent install"
+wine "$setup" /S
+for file in Tamberlyn.exe templates.dat HAND-M.CUR x/o.cjs Uninstall.exe; do
+    [ -f "$program_folder/$file" ] || fail "$file was not installed"
+done
+[ -f "$shortcut" ] || fail "no Start menu entry"
+cmp -s "$program_folder/templates.dat" "$(dirname "$setup")/templates.dat" || fail "templates.dat differs"
+wine reg query "$uninstall_key" /v DisplayVersion | grep -q '7\.00' || fail "not registered for removal"
+echo "installed: $(cd "$program_folder" && find . -type f | sort | tr '\n' ' ')"
+
+echo "== the installed program starts"
+wine 'C:\Program Files\Tamberlyn\Tamberlyn.exe' &
+started=$!
+window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Tamberlyn$' | head -n 1) \
+    || fail "the main window did not come up"
+echo "main window: X window $window, $(xwininfo -id "$window" | grep -E 'Width|Height' | tr -s ' ' | tr '\n' ' ')"
+kill "$started"
+wait "$started" 2>/dev/null || true
+started=
+wineserver -w
+# Start-up stored the output folder: the desktop with its backslash.
+wine reg query "$settings_key" /v 'Output Folder' | tee /dev/stderr | grep -q 'REG_SZ.*Desktop\\' \
+    || fail "start-up did not store the output folder"
+
+echo "== silent uninstall"
+wine 'C:\Program Files\Tamberlyn\Uninstall.exe' /S
+# The uninstaller runs from a copy of itself and returns at once.
+for _ in $(seq 1 120); do
+    [ -e "$program_folder" ] || break
+    sleep 0.5
+done
+[ -e "$program_folder" ] && fail "the program folder is still there: $(find "$program_folder")"
+[ -e "$shortcut" ] && fail "the Start menu entry is still there"
+wine reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstall entry is still there"
+wine reg query "$settings_key" /v 'Output Folder' >/dev/null || fail "the user's settings were removed"
+echo "PASS: installed, started, uninstalled; the user's settings stay"
