@@ -29,13 +29,7 @@ finish() {
 }
 trap finish EXIT
 
-windows_path() { echo "Z:${1//\//\\}"; }
-class='HKCR\CLSID\{6F1B8C1E-2D4A-4E57-9A63-7A1D2C9B5E01}'
-wine reg add 'HKCR\PowerPoint.Application\CLSID' /ve /d '{6F1B8C1E-2D4A-4E57-9A63-7A1D2C9B5E01}' /f >/dev/null
-wine reg add "$class\\InprocServer32" /ve /d "$(windows_path "$server")" /f >/dev/null
-wine reg add "$class\\InprocServer32" /v ThreadingModel /d Apartment /f >/dev/null
-wine reg add 'HKLM\Software\Microsoft\Windows\CurrentVersion\App Paths\POWERPNT.EXE' /ve \
-    /d "$(windows_path "$powerpnt")" /f >/dev/null
+bash "$here/register-standins.sh" "$prefix" "$server" "$powerpnt"
 
 echo "== silent install"
 wine "$setup" /S
