@@ -13,6 +13,10 @@
 #include <objbase.h>
 #include <oleauto.h>
 
+#include <initializer_list>
+#include <iterator>
+#include <vector>
+
 namespace {
 
 const wchar_t ProgId[] = L"PowerPoint.Application";
@@ -140,9 +144,10 @@ void Invoke(IDispatch *object, const wchar_t *member, WORD kind, std::initialize
     code = object->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, kind, &parameters, result, &exception, &badArgument);
     if (code == DISP_E_EXCEPTION && exception.pfnDeferredFillIn)
         exception.pfnDeferredFillIn(&exception);
-    const QString serverText = exception.bstrDescription
-                                   ? QString::fromWCharArray(exception.bstrDescription, int(SysStringLen(exception.bstrDescription)))
-                                   : QString();
+    // The server's own words, when it gave any.
+    const BSTR description = exception.bstrDescription;
+    const QString serverText =
+        description ? QString::fromWCharArray(description, int(SysStringLen(description))) : QString();
     if (code == DISP_E_EXCEPTION && FAILED(exception.scode))
         code = exception.scode;
     SysFreeString(exception.bstrSource);

@@ -52,8 +52,9 @@ wait "$started" 2>/dev/null || true
 started=
 wineserver -w
 # Start-up stored the output folder: the desktop with its backslash.
-wine reg query "$settings_key" /v 'Output Folder' | tee /dev/stderr | grep -q 'REG_SZ.*Desktop\\' \
-    || fail "start-up did not store the output folder"
+stored=$(wine reg query "$settings_key" /v 'Output Folder' | tr -d '\r')
+echo "$stored"
+grep -q 'REG_SZ *C:\\users\\.*\\Desktop\\$' <<<"$stored" || fail "start-up did not store the output folder"
 
 echo "== silent uninstall"
 wine 'C:\Program Files\Tamberlyn\Uninstall.exe' /S
