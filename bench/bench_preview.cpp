@@ -101,9 +101,9 @@ int main(int argc, char *argv[])
     const double clickMedian = BenchSupport::median(clickMs);
     std::printf("preview switch, %d rounds over the 18 entries\n", Rounds);
     std::printf("  selection change   median %6.3f ms   max %6.3f ms   (%lld samples)\n", median,
-                maxOf(switchMs), (long long)switchMs.size());
+                maxOf(switchMs), static_cast<long long>(switchMs.size()));
     std::printf("  mouse click        median %6.3f ms   max %6.3f ms   (%lld samples)\n", clickMedian,
-                maxOf(clickMs), (long long)clickMs.size());
+                maxOf(clickMs), static_cast<long long>(clickMs.size()));
     std::printf("  goal: median under 2 ms\n");
     std::printf("TABLE\tpreview switch (median)\t%.3f ms\t-\tmax %.3f ms\t< 2 ms\t%s\n", median,
                 maxOf(switchMs), median < 2.0 ? "yes" : "no");

@@ -75,11 +75,21 @@ void writeOutput(const QString &outputFile, const QByteArray &data)
     // failure never leaves a partial file or damages an earlier one. It also
     // refuses an existing file that is not writable.
     QSaveFile output(outputFile);
-    if (!output.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a failing write reports the system's reason (a full
+    // disk, say) rather than an unknown error at the final flush.
+    if (!output.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         throw Failure(QStringLiteral("Could not create %1: %2")
                           .arg(native(outputFile), output.errorString()));
     }
-    if (output.write(data) != data.size() || !output.commit()) {
+    // A full disk first takes what fits; the next write then fails and says why.
+    qint64 written = 0;
+    while (written < data.size()) {
+        const qint64 count = output.write(data.constData() + written, data.size() - written);
+        if (count <= 0)
+            break;
+        written += count;
+    }
+    if (written != data.size() || !output.commit()) {
         const QString reason = output.errorString();
         output.cancelWriting();
         throw Failure(QStringLiteral("Could not write %1: %2").arg(native(outputFile), reason));

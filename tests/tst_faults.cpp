@@ -47,12 +47,6 @@ struct Inputs : CreationInputs
     QString selectedName() const override { return name; }
 };
 
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
 bool run(const QStringList &command)
 {
     return QProcess::execute(command.first(), command.mid(1)) == 0;
@@ -109,7 +103,7 @@ private slots:
 
 private:
     QString entry(int position) const { return m_entries.value(position - 1); }
-    void createAndExpectFailure(const QString &expectedInReport);
+    void createAndExpectFailure(const QString &description);
     void createAndExpectSuccess();
 
     // The creation's surroundings: the program folder in the test's own
@@ -142,12 +136,13 @@ void TestFaults::init()
     m_program = FakePresentationProgram();
 }
 
-void TestFaults::createAndExpectFailure(const QString &expectedInReport)
+void TestFaults::createAndExpectFailure(const QString &description)
 {
     CreateSamplePresentation(m_inputs, environment(), m_program, m_busy, QStringLiteral("PushButton1_Click"));
     QVERIFY(!m_busy);
     QCOMPARE(m_dialogs.messages.size(), 1);
-    QVERIFY2(m_dialogs.messages[0].text.contains(expectedInReport), qPrintable(m_dialogs.messages[0].text));
+    // The report's first line is the failure's own description.
+    QCOMPARE(m_dialogs.messages[0].text.section(QStringLiteral("\r\n"), 0, 0), description);
     QVERIFY(m_dialogs.messages[0].text.contains(QStringLiteral("PushButton1_Click at line 114")));
     QVERIFY(m_program.calls.isEmpty());
     m_dialogs.messages.clear();
@@ -172,7 +167,8 @@ void TestFaults::readOnlyOutputFolder()
     QVERIFY(mount.makeReadOnly());
     m_inputs.folder = folder + QLatin1Char('/');
 
-    createAndExpectFailure(QStringLiteral("Could not"));
+    // The filesystem refuses the file, as a file marked read-only would.
+    createAndExpectFailure(QStringLiteral("Could not write %1: the file is read-only.").arg(earlier));
     QCOMPARE(readAll(earlier), Earlier);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Blue Swoosh.potx")});
 
@@ -190,7 +186,7 @@ void TestFaults::fullOutputFilesystem()
     QVERIFY(writeFile(earlier, Earlier));
     m_inputs.folder = folder;
 
-    createAndExpectFailure(QStringLiteral("Could not write"));
+    createAndExpectFailure(QStringLiteral("Could not write %1: No space left on device").arg(earlier));
     QCOMPARE(readAll(earlier), Earlier);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Blue Swoosh.potx")});
 
@@ -205,7 +201,8 @@ void TestFaults::archiveRemovedAfterTheCheck()
     QVERIFY(writeFile(earlier, Earlier));
     m_inputs.whileReadingFolder = [&] { QFile::remove(m_archive); };
 
-    createAndExpectFailure(QStringLiteral("Could not open the template archive"));
+    createAndExpectFailure(
+        QStringLiteral("Could not open the template archive %1: No such file or directory").arg(m_archive));
     QCOMPARE(readAll(earlier), Earlier);
 
     m_inputs.whileReadingFolder = nullptr;

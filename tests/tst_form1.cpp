@@ -3,6 +3,7 @@
 #include "core/errorreport.h"
 #include "core/failure.h"
 
+#include "catalogtable.h"
 #include "form1fixture.h"
 
 #include <QApplication>
@@ -21,16 +22,13 @@ using namespace Fixture;
 
 namespace {
 
-const QStringList CatalogNames{
-    QStringLiteral("Blue and Purple Rays"), QStringLiteral("Blue Light and Shadow"),
-    QStringLiteral("Blue Polka Dot"), QStringLiteral("Blue Streaks"),
-    QStringLiteral("Blue Swoosh"), QStringLiteral("Blue with Green Bar"),
-    QStringLiteral("Blue with White Cloud Border"), QStringLiteral("Blue-Green Light and Shadow"),
-    QStringLiteral("Green Swirls"), QStringLiteral("Green with White Fence"),
-    QStringLiteral("Purple Brushed Metal and Curves"), QStringLiteral("Purple Grid"),
-    QStringLiteral("Purple Light and Shadow"), QStringLiteral("Purple Swirl"),
-    QStringLiteral("Purple Texture"), QStringLiteral("Purple"), QStringLiteral("Teal Grid"),
-    QStringLiteral("Teal Light Rays")};
+// The eighteen names in catalog order, from the tests' one catalog table.
+const QStringList CatalogNames = [] {
+    QStringList names;
+    for (const ExpectedCatalogEntry &entry : expectedCatalog())
+        names << QString::fromUtf8(entry.name);
+    return names;
+}();
 
 QStringList ListedNames(const QTreeWidget *list)
 {
@@ -220,7 +218,6 @@ void TestForm1::catalogAfterStartUp()
 {
     Store store;
     Window window(store);
-    Form1 &form = *window.form;
     // The catalog the program carries.
     QCOMPARE(window.pictures.size(), CatalogNames.size());
     window.Form_Load();
@@ -239,11 +236,8 @@ void TestForm1::clickShowsThatEntrysPicture_data()
 {
     QTest::addColumn<int>("position");
     QTest::addColumn<int>("height");
-    for (int position = 1; position <= CatalogNames.size(); ++position) {
-        const bool taller = (position >= 12 && position <= 15) || position >= 17;
-        QTest::addRow("%d %s", position, qPrintable(CatalogNames[position - 1]))
-            << position << (taller ? 413 : 412);
-    }
+    for (const ExpectedCatalogEntry &entry : expectedCatalog())
+        QTest::addRow("%d %s", entry.position, entry.name) << entry.position << entry.previewHeight;
 }
 
 // Every entry of the catalog the program carries shows its own picture,

@@ -46,7 +46,6 @@ void TestOutputFolder::everyKeystrokeIsStored()
 {
     Store store;
     Window window(store);
-    Form1 &form = *window.form;
     window.Form_Load();
     window.Text1()->clear();
 
@@ -65,7 +64,6 @@ void TestOutputFolder::clearingStoresTheEmptyText()
 {
     Store store;
     Window window(store);
-    Form1 &form = *window.form;
     window.Form_Load();
     QCOMPARE(store.value(SettingsStore::OutputFolderKey), Desktop + QDir::separator());
 
@@ -128,7 +126,6 @@ void TestOutputFolder::pickedFolder()
 
     Store store;
     Window window(store);
-    Form1 &form = *window.form;
     window.Form_Load();
     window.dialogs.browseAnswers << chosen;
 
@@ -149,7 +146,6 @@ void TestOutputFolder::typingDoesNotMoveThePickersStart()
 {
     Store store;
     Window window(store);
-    Form1 &form = *window.form;
     window.Form_Load();
     window.dialogs.browseAnswers << QStringLiteral("/srv/picked");
     window.PushButton7()->click();
@@ -183,7 +179,6 @@ void TestOutputFolder::failureReadingLastFolder()
 {
     Store store;
     Window window(store);
-    Form1 &form = *window.form;
     window.Form_Load();
     window.dialogs.browseAnswers << QStringLiteral("/srv/earlier");
     window.PushButton7()->click();
@@ -210,7 +205,6 @@ void TestOutputFolder::failureOfThePicker()
     Store store;
     store.set(SettingsStore::LastFolderKey, QStringLiteral("/srv/picked"));
     Window window(store);
-    Form1 &form = *window.form;
     window.Form_Load();
     window.dialogs.failNextBrowse = true;
     window.dialogs.browseAnswers << QStringLiteral("/srv/never");
@@ -234,7 +228,6 @@ void TestOutputFolder::failureStoringLastFolder()
 {
     Store store;
     Window window(store);
-    Form1 &form = *window.form;
     window.Form_Load();
     window.dialogs.onBrowse = [&] { store.breakIt(); };
     window.dialogs.browseAnswers << Native(QStringLiteral("/srv/new"));
@@ -262,7 +255,6 @@ void TestOutputFolder::refusedOutputFolderIsToldOnce()
 {
     Store store;
     Window window(store);
-    Form1 &form = *window.form;
     window.Form_Load();
     store.breakIt();
 

@@ -597,6 +597,7 @@ Design parseDesign(const QJsonObject &o)
     const QJsonObject layout = o.value(QLatin1String("layout")).toObject();
     const QList<double> safe = nums(layout, "safe", 4); // left top right bottom
     d.safe = QRectF(QPointF(safe[0] * W, safe[1] * H), QPointF(safe[2] * W, safe[3] * H));
+    d.bodyTop = num(layout, "bodyTop", 0) * H;
     d.title = textBox(layout, "title", 44, QStringLiteral("b"));
     d.subtitle = textBox(layout, "subtitle", 24, QStringLiteral("t"));
     d.headingSize = num(layout, "headingSize", 36);
