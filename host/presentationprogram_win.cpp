@@ -10,6 +10,7 @@
 #include <QDir>
 
 #include <qt_windows.h>
+
 #include <objbase.h>
 #include <oleauto.h>
 
@@ -28,8 +29,7 @@ QString ComErrorText(const QString &what, HRESULT code, const QString &serverTex
     if (text.isEmpty()) {
         wchar_t *message = nullptr;
         const DWORD length =
-            FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                               | FORMAT_MESSAGE_IGNORE_INSERTS,
+            FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
                            nullptr, DWORD(code), 0, reinterpret_cast<wchar_t *>(&message), 0, nullptr);
         if (length)
             text = QString::fromWCharArray(message, int(length)).trimmed();

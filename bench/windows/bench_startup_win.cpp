@@ -12,6 +12,7 @@
 // pass on to a Unix pipe.
 
 #include <windows.h>
+
 #include <psapi.h>
 
 #include <algorithm>
@@ -67,8 +68,7 @@ bool RunOnce(Program &program, std::string &error)
     std::string commandLine = "\"" + program.path + "\"";
 
     const long long started = MonotonicNanoseconds();
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &process)) {
+    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
         error = "cannot start " + program.path;
         CloseHandle(readEnd);
         CloseHandle(writeEnd);
@@ -135,9 +135,8 @@ int main(int argc, char *argv[])
     }
     SetEnvironmentVariableA("QT_QPA_PLATFORM", platform.c_str());
 
-    std::vector<Program> programs{{"bare window", paths[0], {}, {}},
-                                  {"window with text", paths[1], {}, {}},
-                                  {"Tamberlyn", paths[2], {}, {}}};
+    std::vector<Program> programs{
+        {"bare window", paths[0], {}, {}}, {"window with text", paths[1], {}, {}}, {"Tamberlyn", paths[2], {}, {}}};
     std::string error;
     // One start of each first, not counted: the files are then in the cache.
     for (Program &program : programs) {

@@ -50,8 +50,8 @@ inline bool Register(const QString &serverDll, const QString &executable)
                         QStringLiteral("PowerPoint stand-in"))
            && SetString(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\") + ClassId + QStringLiteral("\\ProgID"), {},
                         QStringLiteral("PowerPoint.Application"))
-           && SetString(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\") + ClassId + QStringLiteral("\\InprocServer32"),
-                        {}, dll)
+           && SetString(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\") + ClassId + QStringLiteral("\\InprocServer32"), {},
+                        dll)
            && SetString(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\") + ClassId + QStringLiteral("\\InprocServer32"),
                         QStringLiteral("ThreadingModel"), QStringLiteral("Apartment"))
            && SetString(HKEY_LOCAL_MACHINE, AppPathsKey, {}, QDir::toNativeSeparators(executable));

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <qt_windows.h>
+
 #include <commctrl.h>
 
 #include <chrono>
@@ -105,8 +106,7 @@ public:
                   ItemText(tree, reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)));
               answer(finding.dialog, tree);
           })
-    {
-    }
+    {}
     ~Driver() { wait(); }
 
     // Joins the thread; `seen` is complete after it.
@@ -195,7 +195,7 @@ void TestWinFolderBrowser::answers_data()
 {
     QTest::addColumn<QString>("initial");
     QTest::addColumn<QString>("selectedItem"); // the tree item selected when it comes up
-    QTest::addColumn<int>("action");          // 0 OK, 1 Cancel, 2 caption's close, 3 pick "Reports 2024"
+    QTest::addColumn<int>("action");           // 0 OK, 1 Cancel, 2 caption's close, 3 pick "Reports 2024"
     QTest::addColumn<QString>("expected");
 
     const QString work = Root + QStringLiteral("\\Work");

@@ -35,8 +35,8 @@ RegistryValue ReadValue(const QString &name)
         return value;
     wchar_t data[4096] = {};
     DWORD size = sizeof data - sizeof(wchar_t);
-    const LONG result = RegQueryValueExW(key, reinterpret_cast<const wchar_t *>(name.utf16()), nullptr,
-                                         &value.type, reinterpret_cast<BYTE *>(data), &size);
+    const LONG result = RegQueryValueExW(key, reinterpret_cast<const wchar_t *>(name.utf16()), nullptr, &value.type,
+                                         reinterpret_cast<BYTE *>(data), &size);
     RegCloseKey(key);
     if (result != ERROR_SUCCESS)
         return value;
@@ -148,8 +148,8 @@ void TestWinPlatform::bothKeysLiveSideBySide()
     HKEY key = nullptr;
     QCOMPARE(RegOpenKeyExW(HKEY_CURRENT_USER, StoreKey, 0, KEY_READ, &key), LONG(ERROR_SUCCESS));
     DWORD values = 0, subkeys = 0;
-    RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr,
-                     nullptr, nullptr);
+    RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
+                     nullptr);
     RegCloseKey(key);
     QCOMPARE(values, DWORD(2));
     QCOMPARE(subkeys, DWORD(0));

@@ -115,8 +115,8 @@ void TestWinResources::versionStrings()
                               .arg(translations[0].codePage, 4, 16, QLatin1Char('0'))
                               .arg(name);
     wchar_t *text = nullptr;
-    QVERIFY(VerQueryValueW(m_version.constData(), query.toStdWString().c_str(), reinterpret_cast<void **>(&text),
-                           &length));
+    QVERIFY(
+        VerQueryValueW(m_version.constData(), query.toStdWString().c_str(), reinterpret_cast<void **>(&text), &length));
     QCOMPARE(QString::fromWCharArray(text), value);
 }
 

@@ -39,6 +39,8 @@ if [ -f "$log" ]; then
 else
     echo "wine-test: $suite wrote no log (exit code $status); Wine said:"
     cat "$log_dir/wine-output.txt"
+    # A suite that did not run has not passed.
+    [ "$status" -ne 0 ] || status=1
 fi
 rm -rf "$log_dir"
 exit "$status"

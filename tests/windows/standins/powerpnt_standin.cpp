@@ -44,7 +44,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     GetStartupInfoW(&startup);
     const int show = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : -1;
 
-    StandIn::Record(time, L"launch show=" + std::to_wstring(show) + L" folder=" + folder
-                              + L" parameters=" + Parameters());
+    StandIn::Record(time,
+                    L"launch show=" + std::to_wstring(show) + L" folder=" + folder + L" parameters=" + Parameters());
     return 0;
 }
