@@ -7,9 +7,9 @@
 #include "archivewriter.h"
 #include "fakedialogs.h"
 #include "fakeplatform.h"
+#include "fakepresentationprogram.h"
 #include "filebytes.h"
 #include "nativepath.h"
-#include "fakepresentationprogram.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,7 +170,7 @@ void TestCreationWorkflow::missingArchive()
     QVERIFY(QFile::remove(ProgramFolderFile(m_programFolder, QStringLiteral("templates.dat"))));
     run();
     QCOMPARE(m_dialogs.texts(), QStringList{QDir::toNativeSeparators(m_programFolder) + QDir::separator()
-                                             + QStringLiteral("templates.dat not found")});
+                                            + QStringLiteral("templates.dat not found")});
     QCOMPARE(m_dialogs.messages[0].caption, ApplicationTitle());
     QVERIFY(m_program.calls.isEmpty());
     QCOMPARE(QDir(m_work).entryList(QDir::Files | QDir::Hidden), QStringList());

@@ -382,8 +382,7 @@ void TestForm1::startUpOutputFolder_data()
     QTest::addColumn<QString>("storedValue");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("empty store: desktop with one separator")
-        << false << QString() << Desktop + QDir::separator();
+    QTest::newRow("empty store: desktop with one separator") << false << QString() << Desktop + QDir::separator();
     QTest::newRow("stored empty text stays empty") << true << QString() << QString();
     QTest::newRow("stored folder that does not exist")
         << true << QStringLiteral("/no/such/folder/") << QStringLiteral("/no/such/folder/");

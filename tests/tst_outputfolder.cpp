@@ -112,11 +112,9 @@ void TestOutputFolder::pickedFolder_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("folder") << Native(QStringLiteral("/srv/Work")) << Native(QStringLiteral("/srv/Work/"));
-    QTest::newRow("root keeps its single separator")
-        << Native(QStringLiteral("/")) << Native(QStringLiteral("/"));
-    QTest::newRow("spaces and accents")
-        << Native(QStringLiteral("/home/user/Präsentationen 2024"))
-        << Native(QStringLiteral("/home/user/Präsentationen 2024/"));
+    QTest::newRow("root keeps its single separator") << Native(QStringLiteral("/")) << Native(QStringLiteral("/"));
+    QTest::newRow("spaces and accents") << Native(QStringLiteral("/home/user/Präsentationen 2024"))
+                                        << Native(QStringLiteral("/home/user/Präsentationen 2024/"));
 }
 
 void TestOutputFolder::pickedFolder()
