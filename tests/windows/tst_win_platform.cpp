@@ -105,6 +105,7 @@ void TestWinPlatform::storeRoundTrip_data()
     QTest::newRow("output folder, half typed") << SettingsStore::OutputFolderKey << QStringLiteral("C:\\Wo");
     QTest::newRow("last folder") << SettingsStore::LastFolderKey << QStringLiteral("D:\\Präsentationen 発表");
     QTest::newRow("last folder, drive root") << SettingsStore::LastFolderKey << QStringLiteral("C:\\");
+    QTest::newRow("typed text starting with @") << SettingsStore::OutputFolderKey << QStringLiteral("@Decks\\");
 }
 
 // Missing key -> the default; then the text is stored as REG_SZ under the
@@ -122,6 +123,10 @@ void TestWinPlatform::storeRoundTrip()
     const RegistryValue stored = ReadValue(key);
     QVERIFY(stored.exists);
     QCOMPARE(stored.type, DWORD(REG_SZ));
+    // Qt's registry back end marks its own typed values with a leading "@",
+    // so it doubles a "@" that the text itself starts with. The program reads
+    // it back as typed; another reader of the key would see "@@".
+    QEXPECT_FAIL("typed text starting with @", "QSettings doubles a leading @ in the registry", Continue);
     QCOMPARE(stored.text, text);
     QCOMPARE(SettingsStore::GetSetting(*m_store, key, fallback), text);
 }
