@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The installer under Wine, on a virtual display: a silent install into a
-# fresh prefix, the installed program started from its folder until its main
-# window is up, then a silent uninstall, which must remove everything it
-# installed and leave the user's settings alone.
+# fresh prefix; the installed program started without PowerPoint (only the
+# not-installed message, then it ends) and with the stand-ins for PowerPoint
+# registered (its main window comes up); then a silent uninstall, which must
+# remove everything it installed and leave the user's settings alone.
 #
 #   installer-test.sh SETUP.exe PREFIX STANDIN_SERVER.dll STANDIN_POWERPNT.exe
-# (run under xvfb-run). The stand-ins for PowerPoint are registered so that
-# the program's start-up check passes.
+# (run under xvfb-run).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 setup=${1:?setup executable}
@@ -29,8 +29,6 @@ finish() {
 }
 trap finish EXIT
 
-bash "$here/register-standins.sh" "$prefix" "$server" "$powerpnt"
-
 echo "== silent install"
 wine "$setup" /S
 for file in Tamberlyn.exe templates.dat HAND-M.CUR x/o.cjs Uninstall.exe; do
@@ -41,7 +39,31 @@ cmp -s "$program_folder/templates.dat" "$(dirname "$setup")/templates.dat" || fa
 wine reg query "$uninstall_key" /v DisplayVersion | grep -q '7\.00' || fail "not registered for removal"
 echo "installed: $(cd "$program_folder" && find . -type f | sort | tr '\n' ' ')"
 
-echo "== the installed program starts"
+echo "== without PowerPoint: only the not-installed message, then the end"
+wine 'C:\Program Files\Tamberlyn\Tamberlyn.exe' &
+started=$!
+box=$(timeout 120 xdotool search --sync --onlyvisible --name '^Tamberlyn$' | head -n 1) \
+    || fail "no message came up"
+sleep 1
+size=$(xwininfo -id "$box" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+echo "message box: $size"
+[ "$size" != 536x680 ] || fail "the main window came up"
+[ "$(xdotool search --onlyvisible --name '^Tamberlyn$' | wc -l)" -eq 1 ] || fail "more than the message is shown"
+xdotool key --window "$box" Return
+for _ in $(seq 1 60); do
+    kill -0 "$started" 2>/dev/null || break
+    sleep 0.5
+done
+kill -0 "$started" 2>/dev/null && fail "the program did not end after the message"
+code=0
+wait "$started" || code=$?
+started=
+[ "$code" -eq 0 ] || fail "the program ended with exit code $code"
+echo "ended with exit code 0"
+wineserver -w
+
+bash "$here/register-standins.sh" "$prefix" "$server" "$powerpnt"
+echo "== with the stand-ins registered, the installed program starts"
 wine 'C:\Program Files\Tamberlyn\Tamberlyn.exe' &
 started=$!
 window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Tamberlyn$' | head -n 1) \
