@@ -5,7 +5,8 @@
 # stand-ins they use and the installer.
 #
 # Installs nothing: it checks for what it needs (tools/setup-debian.sh
-# installs all of it) and says which package is missing.
+# installs all of it) and says which package is missing. Running the tests
+# needs Wine and a virtual display as well (tools/test-windows.sh).
 #
 # Qt for Windows comes from ../shared/toolchains/qt6-mingw-static-6.4.2.tar.xz,
 # unpacked once into build-windows/toolchain after its checksum is checked;
@@ -15,7 +16,8 @@
 # The templates, previews, icon, cursor and skin are drawn by the generator, a
 # host tool that is never cross-built: the Linux build in ./build makes them
 # (only its asset target is built here, so an up-to-date ./build is left as it
-# is) and the Windows build copies them.
+# is) and the Windows build copies them. The archive writer is cross-built
+# only into the tests that make damaged archives with it.
 #
 # Environment: BUILD_DIR (build-windows), HOST_BUILD_DIR (build), JOBS (2),
 # QT_MINGW_ARCHIVE, QT_MINGW_PREFIX (an unpacked Qt to use as it is).
@@ -37,6 +39,7 @@ need x86_64-w64-mingw32-windres binutils-mingw-w64-x86-64
 need cmake cmake
 need ninja ninja-build
 need makensis nsis
+need icotool icoutils
 need sha256sum coreutils
 need xz xz-utils
 [ -x /usr/lib/qt6/libexec/moc ] || missing+=("qt6-base-dev-tools (the host moc, rcc and uic)")
