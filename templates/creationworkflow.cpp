@@ -31,8 +31,8 @@ private:
 QString OutputPath(const QString &outputFolderText, const QString &name)
 {
     QString path = outputFolderText;
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
+    if (!path.endsWith(QDir::separator()))
+        path += QDir::separator();
     return path + name + QStringLiteral(".potx");
 }
 

@@ -3,6 +3,7 @@
 #include "core/failure.h"
 #include "core/platform.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace Main {
@@ -17,7 +18,7 @@ QString DesktopFolder(const SpecialFolders &folders)
     const QString desktop = GetSpecialFolder(folders, DesktopFolderId);
     if (desktop.isEmpty())
         throw Failure(QStringLiteral("Invalid argument: the desktop folder could not be determined."));
-    return desktop + QLatin1Char('/');
+    return desktop + QDir::separator();
 }
 
 bool FileExists(const QString &path)

@@ -166,7 +166,9 @@ void TestAppearance::noSkinFileChangesNothing_data()
     QTest::newRow("empty x folder") << QStringLiteral("x/");
     QTest::newRow("o.cjs is a folder") << QStringLiteral("x/o.cjs/");
     QTest::newRow("x is a file") << QStringLiteral("x");
+#ifndef Q_OS_WIN // QFile::link makes a shell shortcut there, not a link
     QTest::newRow("o.cjs is a dangling link") << QStringLiteral("x/o.cjs->gone");
+#endif
 }
 
 void TestAppearance::noSkinFileChangesNothing()

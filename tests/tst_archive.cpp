@@ -269,7 +269,7 @@ void TestArchive::missingArchiveFails()
         ExtractTemplate(m_archivePath, outputPath(), 1, m_dialogs);
         QFAIL("a missing archive must fail");
     } catch (const Failure &error) {
-        QVERIFY(error.description().contains(m_archivePath));
+        QVERIFY(error.description().contains(QDir::toNativeSeparators(m_archivePath)));
     }
     QVERIFY(!QFileInfo::exists(outputPath()));
 }

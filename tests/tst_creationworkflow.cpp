@@ -7,8 +7,9 @@
 #include "archivewriter.h"
 #include "fakedialogs.h"
 #include "fakeplatform.h"
-#include "filebytes.h"
 #include "fakepresentationprogram.h"
+#include "filebytes.h"
+#include "nativepath.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,11 +124,15 @@ void TestCreationWorkflow::outputPath_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("with separator") << "/Work/" << "/Work/Blue Swoosh.potx";
-    QTest::newRow("without separator") << "/Work" << "/Work/Blue Swoosh.potx";
-    QTest::newRow("root") << "/" << "/Blue Swoosh.potx";
-    QTest::newRow("two separators kept") << "/Work//" << "/Work//Blue Swoosh.potx";
-    QTest::newRow("empty") << "" << "/Blue Swoosh.potx";
+    // Written with "/"; the platform's separator in the program and here.
+    const auto row = [](const char *name, const char *folder, const char *expected) {
+        QTest::newRow(name) << Native(QString::fromUtf8(folder)) << Native(QString::fromUtf8(expected));
+    };
+    row("with separator", "/Work/", "/Work/Blue Swoosh.potx");
+    row("without separator", "/Work", "/Work/Blue Swoosh.potx");
+    row("root", "/", "/Blue Swoosh.potx");
+    row("two separators kept", "/Work//", "/Work//Blue Swoosh.potx");
+    row("empty", "", "/Blue Swoosh.potx");
 }
 
 void TestCreationWorkflow::outputPath()
@@ -164,7 +169,8 @@ void TestCreationWorkflow::missingArchive()
 {
     QVERIFY(QFile::remove(ProgramFolderFile(m_programFolder, QStringLiteral("templates.dat"))));
     run();
-    QCOMPARE(m_dialogs.texts(), QStringList{m_programFolder + QStringLiteral("/templates.dat not found")});
+    QCOMPARE(m_dialogs.texts(), QStringList{QDir::toNativeSeparators(m_programFolder) + QDir::separator()
+                                            + QStringLiteral("templates.dat not found")});
     QCOMPARE(m_dialogs.messages[0].caption, ApplicationTitle());
     QVERIFY(m_program.calls.isEmpty());
     QCOMPARE(QDir(m_work).entryList(QDir::Files | QDir::Hidden), QStringList());

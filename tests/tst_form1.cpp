@@ -8,6 +8,7 @@
 #include "form1fixture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -441,7 +442,7 @@ void TestForm1::emptyImageList()
     QCOMPARE(window.SelectedPosition(), 0);
     QVERIFY(window.dialogs.messages.isEmpty());
     // The rest of start-up still ran.
-    QCOMPARE(window.Text1()->text(), Desktop + QLatin1Char('/'));
+    QCOMPARE(window.Text1()->text(), Desktop + QDir::separator());
 }
 
 // A picture that cannot be decoded is reported at start-up under line 140 and
@@ -461,7 +462,7 @@ void TestForm1::unreadablePreview()
                              HandlerLocation(QStringLiteral("Form_Load")), 140));
     QVERIFY(window.Picture1()->pixmap().isNull());
     QCOMPARE(window.ListView1()->topLevelItemCount(), 18);
-    QCOMPARE(window.Text1()->text(), Desktop + QLatin1Char('/'));
+    QCOMPARE(window.Text1()->text(), Desktop + QDir::separator());
 
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -478,8 +479,7 @@ void TestForm1::startUpOutputFolder_data()
     QTest::addColumn<QString>("storedValue");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("empty store: desktop with one separator")
-        << false << QString() << Desktop + QLatin1Char('/');
+    QTest::newRow("empty store: desktop with one separator") << false << QString() << Desktop + QDir::separator();
     QTest::newRow("stored empty text stays empty") << true << QString() << QString();
     QTest::newRow("stored folder that does not exist")
         << true << QStringLiteral("/no/such/folder/") << QStringLiteral("/no/such/folder/");
@@ -557,7 +557,7 @@ void TestForm1::noPresentationProgramEndsBeforeShowing()
     QVERIFY(!window.dialogs.messages[0].text.contains(QStringLiteral("Brisenwold")));
     // Everything before the check had been set up.
     QCOMPARE(window.ListView1()->topLevelItemCount(), 18);
-    QCOMPARE(window.Text1()->text(), Desktop + QLatin1Char('/'));
+    QCOMPARE(window.Text1()->text(), Desktop + QDir::separator());
 }
 
 void TestForm1::closingEndsAndWritesNothing()

@@ -6,6 +6,7 @@
 
 #include "fakeplatform.h"
 #include "guards.h"
+#include "nativepath.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,9 +40,11 @@ void TestMainHelpers::initTestCase()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("x");
     file.close();
+#ifndef Q_OS_WIN // QFile::link makes a shell shortcut there, not a link
     QVERIFY(QFile::link(root.filePath(QStringLiteral("Folder with space")),
                         root.filePath(QStringLiteral("link to folder"))));
     QVERIFY(QFile::link(root.filePath(QStringLiteral("nothing")), root.filePath(QStringLiteral("dangling"))));
+#endif
 }
 
 void TestMainHelpers::fileAndFolder_data()
@@ -56,8 +59,10 @@ void TestMainHelpers::fileAndFolder_data()
     QTest::newRow("missing file") << QStringLiteral("missing.txt") << false << false;
     QTest::newRow("folder") << QStringLiteral("Folder with space") << true << true;
     QTest::newRow("folder with a trailing separator") << QStringLiteral("Folder with space/") << true << true;
+#ifndef Q_OS_WIN
     QTest::newRow("link to a folder") << QStringLiteral("link to folder") << true << true;
     QTest::newRow("dangling link") << QStringLiteral("dangling") << false << false;
+#endif
     QTest::newRow("inside a missing folder") << QStringLiteral("missing/file.txt") << false << false;
     QTest::newRow("root") << QStringLiteral("=/") << true << true;
     QTest::newRow("name too long") << QString(5000, QLatin1Char('a')) << false << false;
@@ -80,10 +85,12 @@ void TestMainHelpers::desktopFolder_data()
 {
     QTest::addColumn<QString>("desktop");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << QStringLiteral("/home/user/Desktop") << QStringLiteral("/home/user/Desktop/");
-    QTest::newRow("spaces") << QStringLiteral("/home/a b/Schreibtisch") << QStringLiteral("/home/a b/Schreibtisch/");
+    QTest::newRow("plain") << Native(QStringLiteral("/home/user/Desktop"))
+                           << Native(QStringLiteral("/home/user/Desktop/"));
+    QTest::newRow("spaces") << Native(QStringLiteral("/home/a b/Schreibtisch"))
+                            << Native(QStringLiteral("/home/a b/Schreibtisch/"));
     // The separator is added whatever the path ends with.
-    QTest::newRow("root") << QStringLiteral("/") << QStringLiteral("//");
+    QTest::newRow("root") << Native(QStringLiteral("/")) << Native(QStringLiteral("//"));
 }
 
 void TestMainHelpers::desktopFolder()

@@ -4,6 +4,7 @@
 
 #include "form1fixture.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -64,7 +65,7 @@ void TestOutputFolder::clearingStoresTheEmptyText()
     Store store;
     Window window(store);
     window.Form_Load();
-    QCOMPARE(store.value(SettingsStore::OutputFolderKey), Desktop + QLatin1Char('/'));
+    QCOMPARE(store.value(SettingsStore::OutputFolderKey), Desktop + QDir::separator());
 
     window.Text1()->selectAll();
     QTest::keyClick(window.Text1(), Qt::Key_Backspace);
@@ -110,10 +111,10 @@ void TestOutputFolder::pickedFolder_data()
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("folder") << QStringLiteral("/srv/Work") << QStringLiteral("/srv/Work/");
-    QTest::newRow("root keeps its single separator") << QStringLiteral("/") << QStringLiteral("/");
-    QTest::newRow("spaces and accents")
-        << QStringLiteral("/home/user/Präsentationen 2024") << QStringLiteral("/home/user/Präsentationen 2024/");
+    QTest::newRow("folder") << Native(QStringLiteral("/srv/Work")) << Native(QStringLiteral("/srv/Work/"));
+    QTest::newRow("root keeps its single separator") << Native(QStringLiteral("/")) << Native(QStringLiteral("/"));
+    QTest::newRow("spaces and accents") << Native(QStringLiteral("/home/user/Präsentationen 2024"))
+                                        << Native(QStringLiteral("/home/user/Präsentationen 2024/"));
 }
 
 void TestOutputFolder::pickedFolder()
@@ -181,7 +182,7 @@ void TestOutputFolder::failureReadingLastFolder()
     window.PushButton7()->click();
     store.breakIt();
     window.dialogs.onBrowse = [&] { store.repair(); };
-    window.dialogs.browseAnswers << QStringLiteral("/srv/new");
+    window.dialogs.browseAnswers << Native(QStringLiteral("/srv/new"));
 
     window.PushButton7()->click();
 
@@ -191,9 +192,9 @@ void TestOutputFolder::failureReadingLastFolder()
     QVERIFY(window.dialogs.messages[0].text.contains(SettingsStore::LastFolderKey));
     QCOMPARE(window.dialogs.browses.size(), 2);
     QCOMPARE(window.dialogs.browses[1].initialFolder, QStringLiteral("/srv/earlier"));
-    QCOMPARE(window.Text1()->text(), QStringLiteral("/srv/new/"));
-    QCOMPARE(store.value(SettingsStore::LastFolderKey), QStringLiteral("/srv/new"));
-    QCOMPARE(store.value(SettingsStore::OutputFolderKey), QStringLiteral("/srv/new/"));
+    QCOMPARE(window.Text1()->text(), Native(QStringLiteral("/srv/new/")));
+    QCOMPARE(store.value(SettingsStore::LastFolderKey), Native(QStringLiteral("/srv/new")));
+    QCOMPARE(store.value(SettingsStore::OutputFolderKey), Native(QStringLiteral("/srv/new/")));
 }
 
 // The picker itself fails at line 100: reported, nothing chosen, nothing changed.
@@ -211,7 +212,7 @@ void TestOutputFolder::failureOfThePicker()
     QCOMPARE(window.dialogs.messages.size(), 1);
     QVERIFY(window.dialogs.messages[0].text.contains(ReportAt(100)));
     QCOMPARE(window.dialogs.messages[0].caption, QStringLiteral("Application Error"));
-    QCOMPARE(window.Text1()->text(), Desktop + QLatin1Char('/'));
+    QCOMPARE(window.Text1()->text(), Desktop + QDir::separator());
     QCOMPARE(store.value(SettingsStore::LastFolderKey), QStringLiteral("/srv/picked"));
     // The window's own copy is the one read before the picker failed: with
     // the store unreadable, the next picker starts there.
@@ -227,11 +228,11 @@ void TestOutputFolder::failureStoringLastFolder()
     Window window(store);
     window.Form_Load();
     window.dialogs.onBrowse = [&] { store.breakIt(); };
-    window.dialogs.browseAnswers << QStringLiteral("/srv/new");
+    window.dialogs.browseAnswers << Native(QStringLiteral("/srv/new"));
 
     window.PushButton7()->click();
 
-    QCOMPARE(window.Text1()->text(), QStringLiteral("/srv/new/"));
+    QCOMPARE(window.Text1()->text(), Native(QStringLiteral("/srv/new/")));
     QVERIFY(!window.dialogs.messages.isEmpty());
     QVERIFY2(window.dialogs.messages[0].text.contains(ReportAt(104)),
              qPrintable(window.dialogs.messages[0].text));
@@ -242,7 +243,7 @@ void TestOutputFolder::failureStoringLastFolder()
 
     // The window keeps the picked folder for the next picker all the same.
     window.PushButton7()->click();
-    QCOMPARE(window.dialogs.browses.last().initialFolder, QStringLiteral("/srv/new"));
+    QCOMPARE(window.dialogs.browses.last().initialFolder, Native(QStringLiteral("/srv/new")));
 
     store.repair();
     QVERIFY(!store.has(SettingsStore::LastFolderKey));
@@ -263,12 +264,12 @@ void TestOutputFolder::refusedOutputFolderIsToldOnce()
     QVERIFY(told.text.size() > 70); // the store's own description follows
     QCOMPARE(told.caption, ApplicationTitle());
     QCOMPARE(told.icon, Dialogs::Icon::Warning);
-    QCOMPARE(window.Text1()->text(), Desktop + QStringLiteral("/abc"));
+    QCOMPARE(window.Text1()->text(), Desktop + QDir::separator() + QStringLiteral("abc"));
 
     // Once the store works again the text is stored; a new refusal is told again.
     store.repair();
     QTest::keyClick(window.Text1(), 'd');
-    QCOMPARE(store.value(SettingsStore::OutputFolderKey), Desktop + QStringLiteral("/abcd"));
+    QCOMPARE(store.value(SettingsStore::OutputFolderKey), Desktop + QDir::separator() + QStringLiteral("abcd"));
     store.breakIt();
     QTest::keyClicks(window.Text1(), QStringLiteral("ef"));
     QCOMPARE(window.dialogs.messages.size(), 2);
@@ -281,16 +282,16 @@ void TestOutputFolder::valuesSurviveARestart()
     {
         Window window(store);
         window.Form_Load();
-        window.dialogs.browseAnswers << QStringLiteral("/srv/Reports");
+        window.dialogs.browseAnswers << Native(QStringLiteral("/srv/Reports"));
         window.PushButton7()->click();
-        QCOMPARE(window.Text1()->text(), QStringLiteral("/srv/Reports/"));
+        QCOMPARE(window.Text1()->text(), Native(QStringLiteral("/srv/Reports/")));
     }
     {
         Window window(store);
         window.Form_Load();
-        QCOMPARE(window.Text1()->text(), QStringLiteral("/srv/Reports/"));
+        QCOMPARE(window.Text1()->text(), Native(QStringLiteral("/srv/Reports/")));
         window.PushButton7()->click();
-        QCOMPARE(window.dialogs.browses.value(0).initialFolder, QStringLiteral("/srv/Reports"));
+        QCOMPARE(window.dialogs.browses.value(0).initialFolder, Native(QStringLiteral("/srv/Reports")));
 
         // A half-typed path is what the next start shows.
         window.Text1()->selectAll();
@@ -300,7 +301,7 @@ void TestOutputFolder::valuesSurviveARestart()
         Window window(store);
         window.Form_Load();
         QCOMPARE(window.Text1()->text(), QStringLiteral("/srv/Rep"));
-        QCOMPARE(store.value(SettingsStore::LastFolderKey), QStringLiteral("/srv/Reports"));
+        QCOMPARE(store.value(SettingsStore::LastFolderKey), Native(QStringLiteral("/srv/Reports")));
         QVERIFY(window.dialogs.messages.isEmpty());
     }
 }

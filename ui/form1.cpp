@@ -13,6 +13,7 @@
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -472,8 +473,9 @@ void Form1::PushButton7_Click()
         return;
     steps.run(104, [&] { LastFolder = chosen; });
     steps.run(104, [&] { SettingsStore::SaveSetting(m_environment.settings, SettingsStore::LastFolderKey, chosen); });
-    if (!chosen.endsWith(QLatin1Char('/')))
-        steps.run(106, [&] { Text1->setText(chosen + QLatin1Char('/')); });
+    // The platform's separator: "\" on Windows, "/" elsewhere.
+    if (!chosen.endsWith(QDir::separator()))
+        steps.run(106, [&] { Text1->setText(chosen + QDir::separator()); });
     else
         steps.run(108, [&] { Text1->setText(chosen); });
 }

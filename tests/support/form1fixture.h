@@ -15,6 +15,7 @@
 #include "fakedialogs.h"
 #include "fakeplatform.h"
 #include "fakepresentationprogram.h"
+#include "nativepath.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -33,7 +34,7 @@
 
 namespace Fixture {
 
-inline const QString Desktop = QStringLiteral("/home/user/Desktop");
+inline const QString Desktop = Native(QStringLiteral("/home/user/Desktop"));
 
 // A small JPEG whose size and colour tell it apart from the others.
 inline QByteArray Jpeg(int entry)

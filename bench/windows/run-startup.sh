@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Runs the Windows edition's start-up benchmark under Wine on a virtual
+# display, in a prefix of its own with the stand-in PowerPoint registered (the
+# start-up checks for it), and prints its table.
+#
+#   run-startup.sh [--runs N] [--platform windows|offscreen] [--build-dir DIR]
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root=$(pwd)
+build_dir=${BUILD_DIR:-build-windows}
+runs=15
+platform=windows
+while [ $# -gt 0 ]; do
+    case $1 in
+        --runs) runs=$2; shift 2 ;;
+        --platform) platform=$2; shift 2 ;;
+        --build-dir) build_dir=$2; shift 2 ;;
+        *) echo "usage: $0 [--runs N] [--platform windows|offscreen] [--build-dir DIR]" >&2; exit 2 ;;
+    esac
+done
+build_dir=$(cd "$build_dir" && pwd)
+bench=$build_dir/bench/windows
+prefix=$build_dir/wine/bench
+windows_path() { echo "Z:${1//\//\\}"; }
+
+bash "$root/tests/windows/wine-prefix.sh" "$prefix"
+bash "$root/tests/windows/register-standins.sh" "$prefix" \
+    "$build_dir/tests/windows/standins/PowerPointStandIn.dll" "$build_dir/tests/windows/standins/POWERPNT.exe"
+export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The server must come up on the virtual display.
+wineserver -w
+result=$(mktemp)
+trap 'rm -f "$result"; WINEPREFIX=$prefix wineserver -k 2>/dev/null || true' EXIT
+export WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\liberation'
+status=0
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+    wine "$bench/bench_startup_win.exe" --out "$(windows_path "$result")" --runs "$runs" --platform "$platform" \
+        "$(windows_path "$bench/bench_startup_bare.exe")" "$(windows_path "$bench/bench_startup_text.exe")" \
+        "$(windows_path "$bench/bench_startup_tamberlyn.exe")" >/dev/null 2>&1 || status=$?
+if [ -s "$result" ]; then
+    cat "$result"
+else
+    echo "run-startup: the benchmark wrote no table (exit code $status)"
+    [ "$status" -ne 0 ] || status=1
+fi
+exit "$status"

@@ -1,0 +1,247 @@
+// The shell's folder browser behind "...", on the Windows platform on a
+// virtual display. A driver thread waits for the dialog, reads what it shows
+// (prompt, selected folder, the owner disabled while it is open) and answers
+// it through its own controls, as a user's clicks would.
+
+#include "ui/addfolder.h"
+
+#include <QDir>
+#include <QTest>
+#include <QWidget>
+
+#include <qt_windows.h>
+
+#include <commctrl.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace {
+
+const QString Prompt = QStringLiteral("Please select folder:");
+const QString Root = QStringLiteral("C:\\tamberlyn-browse");
+
+struct Finding
+{
+    DWORD thread = 0;
+    HWND dialog = nullptr;
+};
+
+BOOL CALLBACK FindDialog(HWND window, LPARAM parameter)
+{
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    if (wcscmp(className, L"#32770") == 0 && IsWindowVisible(window)) {
+        reinterpret_cast<Finding *>(parameter)->dialog = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+QString WindowText(HWND window)
+{
+    wchar_t text[512] = {};
+    GetWindowTextW(window, text, 512);
+    return QString::fromWCharArray(text);
+}
+
+BOOL CALLBACK CollectTexts(HWND window, LPARAM parameter)
+{
+    reinterpret_cast<QStringList *>(parameter)->append(WindowText(window));
+    return TRUE;
+}
+
+QString ItemText(HWND tree, HTREEITEM item)
+{
+    wchar_t text[MAX_PATH] = {};
+    TVITEMW data = {};
+    data.mask = TVIF_TEXT;
+    data.hItem = item;
+    data.pszText = text;
+    data.cchTextMax = MAX_PATH;
+    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+    return QString::fromWCharArray(text);
+}
+
+// What the dialog showed when the driver found it.
+struct Seen
+{
+    bool found = false;
+    bool ownerDisabled = false;
+    QStringList texts;
+    QString selected;
+};
+
+// Waits for the dialog on `guiThread`, looks at it, then lets `answer` act
+// on it. Runs on a thread of its own while the GUI thread is inside the
+// dialog's modal loop.
+class Driver
+{
+public:
+    Driver(DWORD guiThread, HWND owner, std::function<void(HWND dialog, HWND tree)> answer)
+        : m_thread([this, guiThread, owner, answer] {
+              Finding finding{guiThread, nullptr};
+              const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+              HWND tree = nullptr;
+              while (std::chrono::steady_clock::now() < deadline) {
+                  finding.dialog = nullptr;
+                  EnumThreadWindows(guiThread, FindDialog, reinterpret_cast<LPARAM>(&finding));
+                  // The callback has made its selection before the dialog shows.
+                  if (finding.dialog) {
+                      tree = FindWindowExW(finding.dialog, nullptr, L"SysTreeView32", nullptr);
+                      if (tree)
+                          break;
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              }
+              if (!finding.dialog || !tree)
+                  return;
+              // Let the tree fill in.
+              std::this_thread::sleep_for(std::chrono::milliseconds(300));
+              seen.found = true;
+              seen.ownerDisabled = owner && !IsWindowEnabled(owner);
+              EnumChildWindows(finding.dialog, CollectTexts, reinterpret_cast<LPARAM>(&seen.texts));
+              seen.selected =
+                  ItemText(tree, reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)));
+              answer(finding.dialog, tree);
+          })
+    {}
+    ~Driver() { wait(); }
+
+    // Joins the thread; `seen` is complete after it.
+    void wait()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    Seen seen;
+
+private:
+    std::thread m_thread;
+};
+
+void PressOk(HWND dialog, HWND)
+{
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+void PressCancel(HWND dialog, HWND)
+{
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+}
+
+void CloseByCaption(HWND dialog, HWND)
+{
+    PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+// Selects the sibling folder named `name` of the selected one, then OK.
+std::function<void(HWND, HWND)> PickSibling(const QString &name)
+{
+    return [name](HWND dialog, HWND tree) {
+        const auto next = [tree](WPARAM relation, HTREEITEM item) {
+            return reinterpret_cast<HTREEITEM>(
+                SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+        };
+        const HTREEITEM parent = next(TVGN_PARENT, next(TVGN_CARET, nullptr));
+        SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));
+        HTREEITEM child = next(TVGN_CHILD, parent);
+        while (child && ItemText(tree, child) != name)
+            child = next(TVGN_NEXT, child);
+        if (child)
+            SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(child));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        PressOk(dialog, tree);
+    };
+}
+
+} // namespace
+
+class TestWinFolderBrowser : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void answers_data();
+    void answers();
+    void missingInitialFolderOpensAtTheDefault();
+
+private:
+    QWidget m_owner;
+};
+
+void TestWinFolderBrowser::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("windows"));
+    QDir(Root).removeRecursively();
+    QVERIFY(QDir().mkpath(Root + QStringLiteral("\\Work")));
+    QVERIFY(QDir().mkpath(Root + QStringLiteral("\\Reports 2024")));
+    m_owner.resize(400, 300);
+    m_owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_owner));
+}
+
+void TestWinFolderBrowser::cleanupTestCase()
+{
+    QDir(Root).removeRecursively();
+}
+
+void TestWinFolderBrowser::answers_data()
+{
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<QString>("selectedItem"); // the tree item selected when it comes up
+    QTest::addColumn<int>("action");           // 0 OK, 1 Cancel, 2 caption's close, 3 pick "Reports 2024"
+    QTest::addColumn<QString>("expected");
+
+    const QString work = Root + QStringLiteral("\\Work");
+    QTest::newRow("OK at the initial folder") << work << QStringLiteral("Work") << 0 << work;
+    QTest::newRow("cancel") << work << QStringLiteral("Work") << 1 << QString();
+    QTest::newRow("closed by the caption button") << work << QStringLiteral("Work") << 2 << QString();
+    QTest::newRow("another folder picked in the tree")
+        << work << QStringLiteral("Work") << 3 << Root + QStringLiteral("\\Reports 2024");
+    QTest::newRow("drive root keeps its backslash")
+        << QStringLiteral("C:\\") << QString() << 0 << QStringLiteral("C:\\");
+}
+
+void TestWinFolderBrowser::answers()
+{
+    QFETCH(QString, initial);
+    QFETCH(QString, selectedItem);
+    QFETCH(int, action);
+    QFETCH(QString, expected);
+
+    const std::function<void(HWND, HWND)> answer[] = {PressOk, PressCancel, CloseByCaption,
+                                                      PickSibling(QStringLiteral("Reports 2024"))};
+    Driver driver(GetCurrentThreadId(), reinterpret_cast<HWND>(m_owner.winId()), answer[action]);
+    const QString chosen = AddFolder::BrowseForFolder(&m_owner, Prompt, initial);
+    driver.wait();
+    const Seen &seen = driver.seen;
+    QVERIFY(seen.found);
+    QVERIFY2(seen.texts.contains(Prompt), qPrintable(seen.texts.join(QLatin1Char('|'))));
+    QVERIFY(seen.ownerDisabled);
+    if (!selectedItem.isEmpty())
+        QCOMPARE(seen.selected, selectedItem);
+    QCOMPARE(chosen, expected);
+    QCOMPARE(AddFolder::BrowseInitialFolder(), initial);
+    QVERIFY(IsWindowEnabled(reinterpret_cast<HWND>(m_owner.winId())));
+}
+
+void TestWinFolderBrowser::missingInitialFolderOpensAtTheDefault()
+{
+    const QString missing = Root + QStringLiteral("\\gone");
+    Driver driver(GetCurrentThreadId(), reinterpret_cast<HWND>(m_owner.winId()), PressOk);
+    const QString chosen = AddFolder::BrowseForFolder(&m_owner, Prompt, missing);
+    driver.wait();
+    const Seen &seen = driver.seen;
+    QVERIFY(seen.found);
+    QVERIFY(seen.selected != QStringLiteral("gone"));
+    QVERIFY(chosen != missing);
+}
+
+QTEST_MAIN(TestWinFolderBrowser)
+#include "tst_win_folderbrowser.moc"

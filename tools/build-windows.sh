@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows edition into ./build-windows, a working Windows
+# program folder: Tamberlyn.exe (one static executable, GUI subsystem) with
+# templates.dat, HAND-M.CUR and x\o.cjs beside it, plus the Windows tests, the
+# stand-ins they use and the installer.
+#
+# Installs nothing: it checks for what it needs (tools/setup-debian.sh
+# installs all of it) and says which package is missing. Running the tests
+# needs Wine and a virtual display as well (tools/test-windows.sh).
+#
+# Qt for Windows comes from ../shared/toolchains/qt6-mingw-static-6.4.2.tar.xz,
+# unpacked once into build-windows/toolchain after its checksum is checked;
+# without the archive, ../shared/toolchains/build-qt-mingw.sh builds it (about
+# an hour on two cores).
+#
+# The templates, previews, icon, cursor and skin are drawn by the generator, a
+# host tool that is never cross-built: the Linux build in ./build makes them
+# (only its asset target is built here, so an up-to-date ./build is left as it
+# is) and the Windows build copies them. The archive writer is cross-built
+# only into the tests that make damaged archives with it.
+#
+# Environment: BUILD_DIR (build-windows), HOST_BUILD_DIR (build), JOBS (2),
+# QT_MINGW_ARCHIVE, QT_MINGW_PREFIX (an unpacked Qt to use as it is).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+build_dir=${BUILD_DIR:-build-windows}
+host_build_dir=${HOST_BUILD_DIR:-build}
+jobs=${JOBS:-2}
+qt_archive=${QT_MINGW_ARCHIVE:-$root/../shared/toolchains/qt6-mingw-static-6.4.2.tar.xz}
+qt_builder=$root/../shared/toolchains/build-qt-mingw.sh
+qt_sha256=345b30307cefc27878814301e77068fb2103552b4dd7104120d774bb0f7397c7
+
+missing=()
+need() { command -v "$1" >/dev/null 2>&1 || missing+=("$2 (for $1)"); }
+need x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
+need x86_64-w64-mingw32-windres binutils-mingw-w64-x86-64
+need cmake cmake
+need ninja ninja-build
+need makensis nsis
+need icotool icoutils
+need sha256sum coreutils
+need xz xz-utils
+[ -x /usr/lib/qt6/libexec/moc ] || missing+=("qt6-base-dev-tools (the host moc, rcc and uic)")
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "build-windows: missing Debian packages:" >&2
+    printf '  %s\n' "${missing[@]}" >&2
+    echo "Run tools/setup-debian.sh (as root) first." >&2
+    exit 1
+fi
+
+mkdir -p "$build_dir"
+build_dir=$(cd "$build_dir" && pwd)
+
+# Qt for Windows.
+if [ -n "${QT_MINGW_PREFIX:-}" ]; then
+    qt_prefix=$QT_MINGW_PREFIX
+else
+    toolchain_dir=$build_dir/toolchain
+    qt_prefix=$toolchain_dir/qt6-mingw-static
+    stamp=$toolchain_dir/qt6-mingw-static.sha256
+    if [ -f "$qt_archive" ]; then
+        if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$qt_sha256" ] || [ ! -d "$qt_prefix" ]; then
+            echo "build-windows: checking and unpacking $qt_archive"
+            echo "$qt_sha256  $qt_archive" | sha256sum --check --quiet - || {
+                echo "build-windows: $qt_archive does not have the expected sha256 $qt_sha256" >&2
+                exit 1
+            }
+            rm -rf "$qt_prefix" "$stamp"
+            mkdir -p "$toolchain_dir"
+            tar -C "$toolchain_dir" -xJf "$qt_archive"
+            echo "$qt_sha256" > "$stamp"
+        fi
+    elif [ ! -d "$qt_prefix" ]; then
+        echo "build-windows: $qt_archive not found; building Qt for Windows (about an hour)"
+        nice -n 10 bash "$qt_builder" "$toolchain_dir/qt-source" "$toolchain_dir"
+    fi
+fi
+qt_toolchain=$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake
+[ -f "$qt_toolchain" ] || { echo "build-windows: no Qt toolchain file at $qt_toolchain" >&2; exit 1; }
+
+# The assets, drawn natively.
+if [ ! -f "$host_build_dir/CMakeCache.txt" ]; then
+    nice -n 10 cmake -S . -B "$host_build_dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
+fi
+nice -n 10 cmake --build "$host_build_dir" -j"$jobs" --target tamberlyn_assets
+host_build_dir=$(cd "$host_build_dir" && pwd)
+
+nice -n 10 cmake -S . -B "$build_dir" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$qt_toolchain" \
+    -DCMAKE_BUILD_TYPE=Release \
+    -DTAMBERLYN_HOST_BUILD_DIR="$host_build_dir"
+nice -n 10 cmake --build "$build_dir" -j"$jobs"
