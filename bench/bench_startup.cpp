@@ -13,8 +13,10 @@
 // Plain C++ on purpose: a child's maximum resident set starts from its
 // parent's at the fork, so the driver must stay far smaller than either child.
 //
-//   bench_startup [--runs N] [--platform offscreen|xcb] [--xvfb]
-// --xvfb starts the driver again under xvfb-run on the xcb platform.
+//   bench_startup [--runs N] [--platform offscreen|xcb]
+// For xcb, run it on a display: tools/with-xvfb.sh bench_startup --platform xcb.
+
+#include "benchclock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,21 +37,8 @@
 
 namespace {
 
-long long monotonicNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
+using BenchClock::median;
+using BenchClock::monotonicNanoseconds;
 
 struct Sample
 {
@@ -139,28 +128,17 @@ int main(int argc, char *argv[])
 {
     int runs = 60;
     std::string platform = "offscreen";
-    bool xvfb = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--runs" && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (argument == "--platform" && i + 1 < argc)
             platform = argv[++i];
-        else if (argument == "--xvfb")
-            xvfb = true;
         else {
-            std::fprintf(stderr, "usage: %s [--runs N] [--platform offscreen|xcb] [--xvfb]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--runs N] [--platform offscreen|xcb]\n", argv[0]);
             return 2;
         }
     }
-    if (xvfb) {
-        const std::string runsText = std::to_string(runs);
-        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", argv[0], "--runs",
-               runsText.c_str(), "--platform", "xcb", static_cast<char *>(nullptr));
-        std::perror("xvfb-run");
-        return 1;
-    }
-
     // The children keep PATH (the presence check looks for soffice there) but
     // get a settings folder of their own, so the user's settings stay as they are.
     char configTemplate[] = "/tmp/tamberlyn-bench-startup-XXXXXX";

@@ -5,6 +5,8 @@
 // its standard output and compares it with its own clock at the start. The
 // peak resident set up to that moment follows, read once the moment is taken.
 
+#include "benchclock.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
@@ -31,13 +33,6 @@ inline long long peakResidentKiB()
     return kib;
 }
 
-inline long long monotonicNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
 // Watches one top-level window. Its first paint comes while the expose is
 // handled, ahead of the children's and of the flush; a zero timer started
 // there fires once that whole expose has been handled and the frame is on the
@@ -53,7 +48,7 @@ protected:
         if (watched == m_window && event->type() == QEvent::Paint && !m_painted) {
             m_painted = true;
             QTimer::singleShot(0, this, [this] {
-                const long long at = monotonicNanoseconds();
+                const long long at = BenchClock::monotonicNanoseconds();
                 std::printf("first-frame-ns %lld\n", at);
                 std::printf("first-frame-peak-kib %lld\n", peakResidentKiB());
                 std::fflush(stdout);

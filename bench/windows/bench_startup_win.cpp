@@ -15,6 +15,8 @@
 
 #include <psapi.h>
 
+#include "benchclock.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -23,22 +25,6 @@
 #include <vector>
 
 namespace {
-
-long long MonotonicNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-double Median(std::vector<double> values)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 struct Program
 {
@@ -67,7 +53,7 @@ bool RunOnce(Program &program, std::string &error)
     PROCESS_INFORMATION process{};
     std::string commandLine = "\"" + program.path + "\"";
 
-    const long long started = MonotonicNanoseconds();
+    const long long started = BenchClock::monotonicNanoseconds();
     if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
         error = "cannot start " + program.path;
         CloseHandle(readEnd);
@@ -159,12 +145,12 @@ int main(int argc, char *argv[])
         table += line;
         for (const Program &program : programs) {
             std::snprintf(line, sizeof line, "  %-18s median %8.1f ms   peak working set %7.1f MiB\n", program.label,
-                          Median(program.milliseconds), Median(program.peakMiB));
+                          BenchClock::median(program.milliseconds), BenchClock::median(program.peakMiB));
             table += line;
         }
-        const double bare = Median(programs[0].milliseconds);
-        const double text = Median(programs[1].milliseconds);
-        const double tamberlyn = Median(programs[2].milliseconds);
+        const double bare = BenchClock::median(programs[0].milliseconds);
+        const double text = BenchClock::median(programs[1].milliseconds);
+        const double tamberlyn = BenchClock::median(programs[2].milliseconds);
         std::snprintf(line, sizeof line, "  ratio Tamberlyn / bare window: %.2f   Tamberlyn / window with text: %.2f\n",
                       tamberlyn / bare, tamberlyn / text);
         table += line;
