@@ -1,8 +1,9 @@
 #include "app/appearance.h"
 
-#include "app/failure.h"
-#include "app/programfolder.h"
+#include "core/failure.h"
+#include "core/programfolder.h"
 #include "app/skinframework.h"
+#include "ui/picturebox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,11 +37,6 @@ bool IsPlainFile(const QString &path)
 
 } // namespace
 
-void MarkAsPictureBox(QLabel *label)
-{
-    label->setProperty(PictureBoxProperty, true);
-}
-
 void SetBackColor(QWidget *control, const QColor &colour)
 {
     QPalette palette = control->palette();
@@ -54,9 +50,9 @@ QColor BackColor(const QWidget *control)
     return control->palette().color(control->backgroundRole());
 }
 
-void ApplySkin(QWidget *form, SkinFramework &engine)
+void ApplySkin(QWidget *form, SkinFramework &engine, const QString &programFolder)
 {
-    const QString skinPath = ProgramFolderFile(SkinFileName);
+    const QString skinPath = ProgramFolderFile(programFolder, SkinFileName);
     if (!IsPlainFile(skinPath))
         return;
 

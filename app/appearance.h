@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/applicationtitle.h"
+#include "core/applicationtitle.h"
 
 #include <QString>
 
@@ -15,20 +15,15 @@ inline const QString SkinFileName = QStringLiteral("x/o.cjs");
 // The longest application title; longer product names lose words from the end.
 constexpr int ApplicationTitleMaxLength = 40;
 
-// Labels that show a picture are picture boxes: they keep their colours when
-// the skin comes. The window marks them with this property.
-inline constexpr char PictureBoxProperty[] = "pictureBox";
-void MarkAsPictureBox(QLabel *label);
-
 // The colour a control fills its background with (its BackColor).
 void SetBackColor(QWidget *control, const QColor &colour);
 QColor BackColor(const QWidget *control);
 
-// When the program folder holds the skin as a plain file: gives the form and
-// its frames, labels, option buttons and check boxes the button-face colour
-// and hands the skin to the engine. Without the file nothing changes.
-// Failures propagate as Failure; colours already set stay set.
-void ApplySkin(QWidget *form, SkinFramework &engine);
+// When `programFolder` holds the skin as a plain file: gives the form and its
+// frames, labels, option buttons and check boxes the button-face colour and
+// hands the skin to the engine. Without the file nothing changes. Failures
+// propagate as Failure; colours already set stay set.
+void ApplySkin(QWidget *form, SkinFramework &engine, const QString &programFolder);
 
 // Makes the product name, cut at word boundaries to at most 40 characters,
 // the application title. Throws Failure, leaving the title as it was, when

@@ -1,23 +1,19 @@
-// Start-up and close of the main window.
-
-#include "ui/form1.h"
+#include "app/form1_lifecycle.h"
 
 #include "app/appearance.h"
-#include "app/applicationtitle.h"
-#include "app/errorreport.h"
-#include "app/imagereading.h"
 #include "app/handcursor.h"
-#include "app/programfolder.h"
-#include "app/settingsstore.h"
+#include "core/applicationtitle.h"
+#include "core/environment.h"
+#include "core/errorreport.h"
+#include "core/imagereading.h"
+#include "core/settingsstore.h"
 #include "host/isinstalled.h"
 #include "templates/mainhelpers.h"
+#include "ui/form1.h"
 
-#include <QHeaderView>
-#include <QIcon>
 #include <QFile>
+#include <QIcon>
 #include <QPixmap>
-#include <QLineEdit>
-#include <QTreeWidget>
 
 namespace {
 
@@ -35,54 +31,64 @@ QIcon ApplicationIcon()
 
 } // namespace
 
-// Each statement is one numbered step; a failing step is reported under its
-// line number and start-up goes on with the next one.
-void Form1::Form_Load()
+Form1Lifecycle::Form1Lifecycle(Form1 &form, const Environment &environment,
+                               PresentationProgram &presentationProgram)
+    : m_form(form), m_environment(environment), m_presentationProgram(presentationProgram)
 {
-    HandlerSteps steps(m_dialogs, QStringLiteral("Form_Load"));
+    QObject::connect(&form, &Form1::queryUnload, &form,
+                     [this](bool &cancel, int unloadMode) { Form_QueryUnload(cancel, unloadMode); });
+    QObject::connect(&form, &Form1::unload, &form, [this](bool &cancel) { Form_Unload(cancel); });
+}
+
+void Form1Lifecycle::Form_Load()
+{
+    Form1 &form = m_form;
+    HandlerSteps steps(m_environment.dialogs, QStringLiteral("Form_Load"));
+    const QString handCursor = m_environment.programFile(HandCursorFileName);
 
     // The skin comes first of all, before the caption and the catalog.
-    steps.run(100, [this] { ApplySkin(this, SkinFramework1); });
-    steps.run(104, [this] { setWindowTitle(ProductName); });
-    steps.run(104, [this] { setWindowIcon(ApplicationIcon()); });
+    steps.run(100, [&] { ApplySkin(&form, SkinFramework1, m_environment.programFolder); });
+    steps.run(104, [&] { form.setWindowTitle(ProductName); });
+    steps.run(104, [&] { form.setWindowIcon(ApplicationIcon()); });
     steps.run(104, [] { SetApplicationTitle(); });
     // The hand is loaded but not shown: the pointer rules switch the mode.
-    if (steps.test(106, [] { return Main::FileExists(ProgramFolderFile(HandCursorFileName)); }))
-        steps.run(108, [this] { setMouseIcon(LoadCursorFile(ProgramFolderFile(HandCursorFileName))); });
+    if (steps.test(106, [&] { return Main::FileExists(handCursor); }))
+        steps.run(108, [&] { form.setMouseIcon(LoadCursorFile(handCursor)); });
 
-    steps.run(128, [this] { ListView1->setHeaderLabels({QStringLiteral("Presentations")}); });
+    steps.run(128, [&] { form.AddCatalogColumn(QStringLiteral("Presentations")); });
     // 7000 twips is not a whole number of pixels; the nearest one is taken.
-    steps.run(130, [this] { ListView1->setColumnWidth(0, qRound(7000 / 15.0)); });
+    steps.run(130, [&] { form.SetCatalogColumnWidth(qRound(7000 / 15.0)); });
     int entryCount = 0;
-    steps.run(132, [&] { entryCount = ImageList1.size(); });
+    steps.run(132, [&] { entryCount = form.CatalogSize(); });
     for (int entry = 1; entry <= entryCount; ++entry) // 136: on with the next entry
-        steps.run(134, [&] { AddCatalogItem(entry); });
-    if (steps.test(138, [this] { return ListView1->topLevelItemCount() >= 1; }))
-        steps.run(140, [this] { ShowPreview(1); });
+        steps.run(134, [&] { form.AddCatalogItem(entry); });
+    if (steps.test(138, [&] { return form.CatalogItemCount() >= 1; }))
+        steps.run(140, [&] { form.ShowPreview(1); });
 
     // The default is computed first, on every start, whether or not a value
     // is stored; when it cannot be had, the box keeps its empty text.
-    steps.run(142, [this] {
-        const QString desktop = Main::DesktopFolder();
-        Text1->setText(SettingsStore::GetSetting(SettingsStore::OutputFolderKey, desktop));
+    steps.run(142, [&] {
+        const QString desktop = Main::DesktopFolder(m_environment.specialFolders);
+        form.SetOutputFolderText(
+            SettingsStore::GetSetting(m_environment.settings, SettingsStore::OutputFolderKey, desktop));
     });
 
-    steps.run(144, [this] {
-        if (!IsInstalled::RequirePowerPoint(m_presentationProgram, m_dialogs))
-            EndProgram();
+    steps.run(144, [&] {
+        if (!IsInstalled::RequirePowerPoint(m_presentationProgram, m_environment.dialogs))
+            form.EndProgram();
     });
 }
 
-void Form1::Form_QueryUnload(bool &Cancel, int UnloadMode)
+void Form1Lifecycle::Form_QueryUnload(bool &Cancel, int UnloadMode)
 {
     // Closing never asks anything and is never refused.
     Q_UNUSED(UnloadMode);
     Cancel = false;
 }
 
-void Form1::Form_Unload(bool &Cancel)
+void Form1Lifecycle::Form_Unload(bool &Cancel)
 {
     Q_UNUSED(Cancel);
     // Nothing is written at close: both settings were stored when they changed.
-    EndProgram();
+    m_form.EndProgram();
 }

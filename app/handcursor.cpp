@@ -1,7 +1,7 @@
 #include "app/handcursor.h"
 
-#include "app/failure.h"
-#include "app/imagereading.h"
+#include "core/failure.h"
+#include "core/imagereading.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,4 +1,9 @@
-#include "host/impressprogram.h"
+#include "app/form1_lifecycle.h"
+#include "core/environment.h"
+#include "core/platform.h"
+#include "core/programfolder.h"
+#include "host/presentationprogram.h"
+#include "templates/catalog.h"
 #include "ui/form1.h"
 #include "ui/qtdialogs.h"
 
@@ -12,9 +17,15 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(TAMBERLYN_VERSION));
 
     QtDialogs dialogs;
-    ImpressProgram presentationProgram;
-    Form1 form(dialogs, presentationProgram);
-    form.Form_Load();
+    const std::unique_ptr<SettingsLocation> settings = PlatformSettingsLocation();
+    const std::unique_ptr<SpecialFolders> specialFolders = PlatformSpecialFolders();
+    const std::unique_ptr<ProcessStarter> processes = PlatformProcessStarter();
+    const std::unique_ptr<PresentationProgram> presentationProgram = PlatformPresentationProgram(*processes);
+    const Environment environment{ProgramFolder(), dialogs, *settings, *specialFolders};
+
+    Form1 form(environment, *presentationProgram, Catalog::FromResources());
+    Form1Lifecycle lifecycle(form, environment, *presentationProgram);
+    lifecycle.Form_Load();
     // Start-up may have ended the program (no presentation program): the
     // window is then never shown.
     if (form.ended())

@@ -16,8 +16,6 @@
 #include "benchsupport.h"
 #include "benchwindow.h"
 
-#include "app/programfolder.h"
-
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,24 +33,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Answers every box at once; notes when "Done." is shown.
-class TimingDialogs : public Dialogs
-{
-public:
-    QElapsedTimer clock;
-    qint64 doneAtNs = -1;
-
-    QString browseForFolder(QWidget *, const QString &, const QString &) override { return {}; }
-
-protected:
-    void showMessage(const QString &text, const QString &, Icon) override
-    {
-        if (text != QLatin1String("Done."))
-            qFatal("unexpected message: %s", qPrintable(text));
-        doneAtNs = clock.nsecsElapsed();
-    }
-};
 
 struct Entry
 {
@@ -118,11 +98,18 @@ int main(int argc, char *argv[])
     QTemporaryDir output(parent + QStringLiteral("/creation-XXXXXX"));
     if (!output.isValid())
         qFatal("cannot make an output folder in %s", qPrintable(parent));
-    TimingDialogs dialogs;
-    BenchSupport::Window window(dialogs);
-    Form1 &form = *window.form;
-    form.Text1->setText(output.path() + QLatin1Char('/'));
-    const QString archivePath = ProgramFolderFile(QStringLiteral("templates.dat"));
+    BenchSupport::Window bench;
+    Fixture::Window &window = bench.fixture;
+    // Every box is answered at once; the time "Done." is shown is noted.
+    QElapsedTimer clock;
+    qint64 doneAtNs = -1;
+    window.dialogs.onMessage = [&] {
+        if (window.dialogs.messages.last().text != QLatin1String("Done."))
+            qFatal("unexpected message: %s", qPrintable(window.dialogs.messages.last().text));
+        doneAtNs = clock.nsecsElapsed();
+    };
+    window.Text1()->setText(output.path() + QLatin1Char('/'));
+    const QString archivePath = window.programFile(QStringLiteral("templates.dat"));
 
     QList<double> createMs, copyMs, syncedCopyMs;
     qint64 bytesPerRound = 0;
@@ -130,8 +117,8 @@ int main(int argc, char *argv[])
     // file exist, so each measured write replaces an earlier file.
     for (int round = 0; round <= rounds; ++round) {
         for (int number = 1; number <= 18; ++number) {
-            QTreeWidgetItem *item = form.ListView1->topLevelItem(number - 1);
-            form.ListView1->setCurrentItem(item);
+            QTreeWidgetItem *item = window.ListView1()->topLevelItem(number - 1);
+            window.ListView1()->setCurrentItem(item);
             QCoreApplication::processEvents();
             const Entry entry = entryOf(archivePath, number);
             const QString created = output.filePath(item->text(0) + QStringLiteral(".potx"));
@@ -140,14 +127,15 @@ int main(int argc, char *argv[])
 
             const auto create = [&] {
                 window.program.calls.clear();
-                dialogs.doneAtNs = -1;
-                dialogs.clock.start();
-                form.PushButton1->click();
-                if (dialogs.doneAtNs < 0)
+                window.dialogs.messages.clear();
+                doneAtNs = -1;
+                clock.start();
+                window.PushButton1()->click();
+                if (doneAtNs < 0)
                     qFatal("entry %d: no \"Done.\"", number);
                 if (!window.program.calls.contains(QStringLiteral("open ") + created))
                     qFatal("entry %d: the file was not handed to the presentation program", number);
-                return double(dialogs.doneAtNs) / 1e6;
+                return double(doneAtNs) / 1e6;
             };
             const auto copy = [&] {
                 return BenchSupport::millisecondsOf([&] { plainCopy(archivePath, entry, copied, false); });

@@ -2,7 +2,6 @@
 // number of bytes, in the same run. Goal: within 10% of the plain copy, with a
 // peak memory of about one entry.
 
-#include "app/programfolder.h"
 #include "templates/archive.h"
 
 #include "archivewriter.h"
@@ -44,8 +43,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
     QTemporaryDir dir;
-    SetProgramFolder(dir.path());
-    const QString archivePath = ProgramFolderFile(QStringLiteral("templates.dat"));
+    const QString archivePath = dir.filePath(QStringLiteral("templates.dat"));
     {
         QByteArray entry(EntrySize, Qt::Uninitialized);
         for (qint64 i = 0; i < EntrySize; ++i)
@@ -61,7 +59,7 @@ int main(int argc, char *argv[])
 
     // Warm the page cache once for both, then alternate them.
     plainCopy(archivePath, dataOffset, copied);
-    ExtractTemplate(extracted, 1, dialogs);
+    ExtractTemplate(archivePath, extracted, 1, dialogs);
 
     constexpr int Rounds = 7;
     QList<double> extractMs, copyMs, syncedCopyMs;
@@ -76,7 +74,7 @@ int main(int argc, char *argv[])
 
         BenchSupport::resetPeakMemory();
         const qint64 baseline2 = BenchSupport::currentMemoryKiB();
-        extractMs << BenchSupport::millisecondsOf([&] { ExtractTemplate(extracted, 1, dialogs); });
+        extractMs << BenchSupport::millisecondsOf([&] { ExtractTemplate(archivePath, extracted, 1, dialogs); });
         extractPeak = std::max(extractPeak, BenchSupport::peakMemoryKiB() - baseline2);
     }
 

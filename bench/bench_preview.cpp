@@ -43,11 +43,11 @@ int entryAt(int step)
     return step % 18 + 2 > 18 ? 1 : step % 18 + 2;
 }
 
-void verifyShown(const Form1 &form, int entry, qint64 previousKey)
+void verifyShown(const Fixture::Window &window, int entry, qint64 previousKey)
 {
-    const QPixmap shown = form.Picture1->pixmap();
+    const QPixmap shown = window.Picture1()->pixmap();
     QPixmap expected;
-    expected.loadFromData(form.ImageList1.at(entry - 1).Picture, "JPG");
+    expected.loadFromData(window.pictures.at(entry - 1).Picture, "JPG");
     if (shown.isNull() || shown.cacheKey() == previousKey || shown.size() != expected.size())
         qFatal("entry %d: the preview was not set", entry);
 }
@@ -63,10 +63,9 @@ int main(int argc, char *argv[])
 {
     BenchSupport::preferOffscreen();
     QApplication application(argc, argv);
-    SilentDialogs dialogs;
-    BenchSupport::Window window(dialogs);
-    Form1 &form = *window.form;
-    QTreeWidget *list = form.ListView1;
+    BenchSupport::Window bench;
+    const Fixture::Window &window = bench.fixture;
+    QTreeWidget *list = window.ListView1();
 
     // One unmeasured round: the decoder and the caches.
     for (int step = 0; step < 18; ++step) {
@@ -78,9 +77,9 @@ int main(int argc, char *argv[])
     for (int step = 0; step < Rounds * 18; ++step) {
         const int entry = entryAt(step);
         QTreeWidgetItem *item = list->topLevelItem(entry - 1);
-        const qint64 previousKey = form.Picture1->pixmap().cacheKey();
+        const qint64 previousKey = window.Picture1()->pixmap().cacheKey();
         switchMs << BenchSupport::millisecondsOf([&] { list->setCurrentItem(item); });
-        verifyShown(form, entry, previousKey);
+        verifyShown(window, entry, previousKey);
         QCoreApplication::processEvents();
     }
 
@@ -91,10 +90,10 @@ int main(int argc, char *argv[])
         list->scrollToItem(item);
         QCoreApplication::processEvents();
         const QPoint where = list->visualItemRect(item).center();
-        const qint64 previousKey = form.Picture1->pixmap().cacheKey();
+        const qint64 previousKey = window.Picture1()->pixmap().cacheKey();
         clickMs << BenchSupport::millisecondsOf(
             [&] { QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, where); });
-        verifyShown(form, entry, previousKey);
+        verifyShown(window, entry, previousKey);
         QCoreApplication::processEvents();
     }
 

@@ -3,8 +3,11 @@
 // then. The program folder is the build folder, where templates.dat, the
 // cursor and the skin lie.
 
-#include "app/programfolder.h"
-#include "host/impressprogram.h"
+#include "app/form1_lifecycle.h"
+#include "core/environment.h"
+#include "core/platform.h"
+#include "host/presentationprogram.h"
+#include "templates/catalog.h"
 #include "ui/form1.h"
 #include "ui/qtdialogs.h"
 
@@ -21,19 +24,26 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Varnolt"));
     QCoreApplication::setApplicationName(QStringLiteral("Tamberlyn"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TAMBERLYN_VERSION));
-    SetProgramFolder(QStringLiteral(TAMBERLYN_BUILD_DIR));
 
     QtDialogs dialogs;
-    ImpressProgram presentationProgram;
-    Form1 form(dialogs, presentationProgram);
+    const std::unique_ptr<SettingsLocation> settings = PlatformSettingsLocation();
+    const std::unique_ptr<SpecialFolders> specialFolders = PlatformSpecialFolders();
+    const std::unique_ptr<ProcessStarter> processes = PlatformProcessStarter();
+    const std::unique_ptr<PresentationProgram> presentationProgram = PlatformPresentationProgram(*processes);
+    const Environment environment{QStringLiteral(TAMBERLYN_BUILD_DIR), dialogs, *settings, *specialFolders};
+
+    Form1 form(environment, *presentationProgram, Catalog::FromResources());
+    Form1Lifecycle lifecycle(form, environment, *presentationProgram);
     BenchSupport::FirstFrame firstFrame(&form);
-    form.Form_Load();
+    lifecycle.Form_Load();
     if (form.ended())
         return 2; // no presentation program: nothing to measure
     form.show();
     const int result = application.exec();
     // The frame counts only when it showed the catalog and the first preview.
-    if (form.ListView1->topLevelItemCount() != 18 || form.Picture1->pixmap().isNull())
+    const auto *list = form.findChild<QTreeWidget *>(QStringLiteral("ListView1"));
+    const auto *picture = form.findChild<QLabel *>(QStringLiteral("Picture1"));
+    if (!list || list->topLevelItemCount() != 18 || !picture || picture->pixmap().isNull())
         return 3;
     return result;
 }

@@ -1,6 +1,6 @@
 #include "host/isinstalled.h"
 
-#include "app/dialogs.h"
+#include "core/dialogs.h"
 #include "host/presentationprogram.h"
 
 namespace IsInstalled {

@@ -1,7 +1,7 @@
 #include "host/openinpowerpoint.h"
 
-#include "app/errorreport.h"
-#include "app/failure.h"
+#include "core/errorreport.h"
+#include "core/failure.h"
 #include "host/presentationprogram.h"
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+class ProcessStarter;
+
 // A hold on the running presentation program, taken for one hand-over and
 // released when it goes out of scope.
 class PresentationSession
@@ -18,8 +20,9 @@ public:
     virtual void makeVisible() = 0;
 };
 
-// The program that shows the templates we write. Tests replace it with a fake;
-// LibreOffice Impress stands in for it on Linux.
+// The program that shows the templates we write: LibreOffice Impress on
+// Linux (presentationprogram_unix.cpp), PowerPoint on Windows
+// (presentationprogram_win.cpp). Tests replace it with a fake.
 class PresentationProgram
 {
 public:
@@ -35,3 +38,6 @@ public:
     // Takes hold of the program. Throws Failure when it cannot be found.
     virtual std::unique_ptr<PresentationSession> obtain() = 0;
 };
+
+// This platform's presentation program, started through `processes`.
+std::unique_ptr<PresentationProgram> PlatformPresentationProgram(ProcessStarter &processes);

@@ -1,8 +1,7 @@
 #include "templates/archive.h"
 
-#include "app/dialogs.h"
-#include "app/failure.h"
-#include "app/programfolder.h"
+#include "core/dialogs.h"
+#include "core/failure.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -76,11 +75,21 @@ void writeOutput(const QString &outputFile, const QByteArray &data)
     // failure never leaves a partial file or damages an earlier one. It also
     // refuses an existing file that is not writable.
     QSaveFile output(outputFile);
-    if (!output.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a failing write reports the system's reason (a full
+    // disk, say) rather than an unknown error at the final flush.
+    if (!output.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         throw Failure(QStringLiteral("Could not create %1: %2")
                           .arg(native(outputFile), output.errorString()));
     }
-    if (output.write(data) != data.size() || !output.commit()) {
+    // A full disk first takes what fits; the next write then fails and says why.
+    qint64 written = 0;
+    while (written < data.size()) {
+        const qint64 count = output.write(data.constData() + written, data.size() - written);
+        if (count <= 0)
+            break;
+        written += count;
+    }
+    if (written != data.size() || !output.commit()) {
         const QString reason = output.errorString();
         output.cancelWriting();
         throw Failure(QStringLiteral("Could not write %1: %2").arg(native(outputFile), reason));
@@ -89,9 +98,10 @@ void writeOutput(const QString &outputFile, const QByteArray &data)
 
 } // namespace
 
-bool ExtractTemplate(const QString &OutputFile, qint16 EntryNumber, Dialogs &dialogs)
+bool ExtractTemplate(const QString &ArchivePath, const QString &OutputFile, qint16 EntryNumber,
+                     Dialogs &dialogs)
 {
-    const QString archivePath = ProgramFolderFile(QStringLiteral("templates.dat"));
+    const QString &archivePath = ArchivePath;
     QFile archive(archivePath);
     if (!archive.open(QIODevice::ReadOnly)) {
         throw Failure(QStringLiteral("Could not open the template archive %1: %2")

@@ -37,11 +37,15 @@ struct TemplateIndexEntry
 constexpr qint64 TemplateArchiveHeaderSize = 6;
 constexpr qint64 TemplateIndexEntrySize = 24;
 
-// Copies entry `EntryNumber` (1-based) of the program folder's templates.dat,
-// byte for byte, into `OutputFile`.
+// The archive's name in the program folder.
+inline const QString TemplateArchiveFileName = QStringLiteral("templates.dat");
+
+// Copies entry `EntryNumber` (1-based) of the archive at `ArchivePath` (the
+// program folder's templates.dat), byte for byte, into `OutputFile`.
 //
 // Returns false, after the "Invalid File" box, when the length recorded in the
 // archive is not the file's length. Every other failure throws Failure. The
 // output is written to a temporary file beside it and renamed over the target
 // once complete, so a failure leaves the output location as it was.
-bool ExtractTemplate(const QString &OutputFile, qint16 EntryNumber, Dialogs &dialogs);
+bool ExtractTemplate(const QString &ArchivePath, const QString &OutputFile, qint16 EntryNumber,
+                     Dialogs &dialogs);

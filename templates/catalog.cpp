@@ -1,11 +1,16 @@
-#include "catalog.h"
+#include "templates/catalog.h"
+
+#include "core/failure.h"
+#include "core/imagereading.h"
 
 #include <QFile>
 #include <QStringList>
 
+Catalog::Catalog(QList<CatalogPicture> pictures) : m_pictures(std::move(pictures)) {}
+
 // The build writes the names (one per line, UTF-8, catalog order) and the
 // previews 01.jpg ... into the resources under :/catalog/.
-QList<CatalogPicture> LoadImageList()
+QList<CatalogPicture> CatalogPicturesFromResources()
 {
     QList<CatalogPicture> pictures;
     QFile namesFile(QStringLiteral(":/catalog/names.txt"));
@@ -19,4 +24,27 @@ QList<CatalogPicture> LoadImageList()
         pictures.append({names[i], picture.readAll()});
     }
     return pictures;
+}
+
+Catalog Catalog::FromResources()
+{
+    return Catalog(CatalogPicturesFromResources());
+}
+
+QString Catalog::Name(int entry) const
+{
+    if (entry < 1 || entry > size())
+        return {};
+    return m_pictures.at(entry - 1).Tag;
+}
+
+QPixmap Catalog::Preview(int entry) const
+{
+    if (entry < 1 || entry > size())
+        throw Failure(QStringLiteral("There is no preview picture for catalog entry %1.").arg(entry));
+    const QPixmap picture = QPixmap::fromImage(ReadImageAs(m_pictures.at(entry - 1).Picture, "jpg"));
+    if (picture.isNull())
+        throw Failure(QStringLiteral("The preview picture of \"%1\" could not be read.")
+                          .arg(m_pictures.at(entry - 1).Tag));
+    return picture;
 }

@@ -1,9 +1,9 @@
 #include "templates/creationworkflow.h"
 
-#include "app/dialogs.h"
-#include "app/errorreport.h"
-#include "app/failure.h"
-#include "app/programfolder.h"
+#include "core/dialogs.h"
+#include "core/errorreport.h"
+#include "core/failure.h"
+#include "core/environment.h"
 #include "host/openinpowerpoint.h"
 #include "templates/archive.h"
 #include "templates/mainhelpers.h"
@@ -36,20 +36,20 @@ QString OutputPath(const QString &outputFolderText, const QString &name)
     return path + name + QStringLiteral(".potx");
 }
 
-void CreateSamplePresentation(const CreationInputs &inputs, Dialogs &dialogs,
-                              PresentationProgram &program, bool &busy)
+void CreateSamplePresentation(const CreationInputs &inputs, const Environment &environment,
+                              PresentationProgram &program, bool &busy, const QString &procedure)
 {
+    Dialogs &dialogs = environment.dialogs;
     if (busy) // 100
         return;
     const BusyScope busyScope(busy); // 102, and 132 on the way out
-    HandlerSteps steps(dialogs, QStringLiteral("PushButton1_Click"));
+    HandlerSteps steps(dialogs, procedure);
 
-    const bool archiveMissing = steps.test(104, [] {
-        return !Main::FileExists(ProgramFolderFile(QStringLiteral("templates.dat")));
-    });
+    const QString archivePath = environment.programFile(TemplateArchiveFileName);
+    const bool archiveMissing = steps.test(104, [&] { return !Main::FileExists(archivePath); });
     if (archiveMissing) {
         steps.run(130, [&] {
-            dialogs.message(QDir::toNativeSeparators(ProgramFolder())
+            dialogs.message(QDir::toNativeSeparators(environment.programFolder)
                             + QDir::separator() + QStringLiteral("templates.dat not found"));
         });
         return;
@@ -72,7 +72,7 @@ void CreateSamplePresentation(const CreationInputs &inputs, Dialogs &dialogs,
         if (position < 1)
             throw Failure(QStringLiteral("No template is selected."));
         outputPath = OutputPath(inputs.outputFolderText(), inputs.selectedName());
-        written = ExtractTemplate(outputPath, qint16(position), dialogs);
+        written = ExtractTemplate(archivePath, outputPath, qint16(position), dialogs);
     });
     // A file that was not written is neither handed over nor reported as done.
     if (!extracted || !written)

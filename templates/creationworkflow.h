@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class Dialogs;
+struct Environment;
 class PresentationProgram;
 
 // What the creation reads from the main window, at the step that needs it.
@@ -23,6 +23,7 @@ QString OutputPath(const QString &outputFolderText, const QString &name);
 
 // Writes the selected template into the output folder, hands it to the
 // presentation program and says "Done.". `busy` keeps a second press during a
-// run from doing anything; it is cleared again on every path.
-void CreateSamplePresentation(const CreationInputs &inputs, Dialogs &dialogs,
-                              PresentationProgram &program, bool &busy);
+// run from doing anything; it is cleared again on every path. Failures are
+// reported under `procedure`, the handler that runs the creation.
+void CreateSamplePresentation(const CreationInputs &inputs, const Environment &environment,
+                              PresentationProgram &program, bool &busy, const QString &procedure);

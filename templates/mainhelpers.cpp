@@ -1,39 +1,20 @@
 #include "templates/mainhelpers.h"
 
-#include "app/failure.h"
+#include "core/failure.h"
+#include "core/platform.h"
 
 #include <QFileInfo>
-#include <QStandardPaths>
 
 namespace Main {
 
-namespace {
-
-std::function<QString(int)> &specialFolderSource()
+QString GetSpecialFolder(const SpecialFolders &folders, int folderId)
 {
-    static std::function<QString(int)> source;
-    return source;
+    return folders.path(folderId);
 }
 
-QString platformSpecialFolder(int folderId)
+QString DesktopFolder(const SpecialFolders &folders)
 {
-    if (folderId != DesktopFolderId)
-        return {};
-    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-}
-
-} // namespace
-
-QString GetSpecialFolder(int folderId)
-{
-    if (specialFolderSource())
-        return specialFolderSource()(folderId);
-    return platformSpecialFolder(folderId);
-}
-
-QString DesktopFolder()
-{
-    const QString desktop = GetSpecialFolder(DesktopFolderId);
+    const QString desktop = GetSpecialFolder(folders, DesktopFolderId);
     if (desktop.isEmpty())
         throw Failure(QStringLiteral("Invalid argument: the desktop folder could not be determined."));
     return desktop + QLatin1Char('/');
@@ -52,11 +33,6 @@ bool IsFolder(const QString &path)
     if (path.isEmpty())
         return false;
     return QFileInfo(path).isDir();
-}
-
-void SetSpecialFolderSource(std::function<QString(int)> source)
-{
-    specialFolderSource() = std::move(source);
 }
 
 } // namespace Main

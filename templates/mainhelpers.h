@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include <functional>
+class SpecialFolders;
 
 // Small questions to the file system: where the desktop is, whether a file or
 // a folder exists. They keep no state and show nothing.
@@ -12,20 +12,16 @@ constexpr int DesktopFolderId = 0;
 
 // The file-system path of a special folder (only the desktop, id 0, is used),
 // or the empty text when the platform cannot name it.
-QString GetSpecialFolder(int folderId);
+QString GetSpecialFolder(const SpecialFolders &folders, int folderId);
 
 // The desktop folder followed by one separator. Throws Failure when the
 // desktop folder cannot be named.
-QString DesktopFolder();
+QString DesktopFolder(const SpecialFolders &folders);
 
 // True when the path names something with a time stamp; never throws.
 bool FileExists(const QString &path);
 
 // True when the path names an existing folder; never throws.
 bool IsFolder(const QString &path);
-
-// Replaces the platform's answer for special folders; for tests. An empty
-// function restores the platform's answer.
-void SetSpecialFolderSource(std::function<QString(int)> source);
 
 } // namespace Main

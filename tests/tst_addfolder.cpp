@@ -1,7 +1,7 @@
 // The real folder picker and message boxes, driven offscreen.
 
-#include "app/applicationtitle.h"
-#include "app/errorreport.h"
+#include "core/applicationtitle.h"
+#include "core/errorreport.h"
 #include "ui/addfolder.h"
 #include "ui/help.h"
 #include "ui/qtdialogs.h"
@@ -29,16 +29,25 @@ namespace {
 const QString Prompt = QStringLiteral("Please select folder:");
 
 // Runs `answer` on the modal dialog of type T as soon as it is up. Scheduled
-// before the call that opens the dialog.
+// before the call that opens the dialog. When no such dialog comes up within
+// five seconds, the test fails there and then, and whatever modal window is
+// up instead is closed, so the waiting call returns rather than holding the
+// suite until its time-out.
 template <typename T>
 void WhenShown(std::function<void(T *)> answer, int attemptsLeft = 500)
 {
     QTimer::singleShot(10, qApp, [answer, attemptsLeft] {
         auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (dialog && dialog->isVisible())
+        if (dialog && dialog->isVisible()) {
             answer(dialog);
-        else if (attemptsLeft > 0)
+        } else if (attemptsLeft > 0) {
             WhenShown<T>(answer, attemptsLeft - 1);
+        } else {
+            QTest::qFail(qPrintable(QStringLiteral("no %1 came up").arg(QLatin1String(T::staticMetaObject.className()))),
+                         __FILE__, __LINE__);
+            if (QWidget *other = QApplication::activeModalWidget())
+                other->close();
+        }
     });
 }
 

@@ -1,8 +1,9 @@
 #include "app/appearance.h"
-#include "app/applicationtitle.h"
-#include "app/failure.h"
-#include "app/programfolder.h"
+#include "core/applicationtitle.h"
+#include "core/failure.h"
+#include "core/programfolder.h"
 #include "app/skinframework.h"
+#include "ui/picturebox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -116,7 +117,6 @@ class TestAppearance : public QObject
 private slots:
     void initTestCase();
     void init();
-    void cleanupTestCase();
 
     void noSkinFileChangesNothing_data();
     void noSkinFileChangesNothing();
@@ -148,12 +148,6 @@ void TestAppearance::init()
 {
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
-    SetProgramFolder(m_folder->path());
-}
-
-void TestAppearance::cleanupTestCase()
-{
-    SetProgramFolder(QString());
 }
 
 bool TestAppearance::writeSkin(const QByteArray &bytes)
@@ -194,7 +188,7 @@ void TestAppearance::noSkinFileChangesNothing()
 
     SkinnedWindow window;
     RecordingSkinFramework engine;
-    ApplySkin(&window.form, engine);
+    ApplySkin(&window.form, engine, m_folder->path());
 
     QCOMPARE(engine.calls, QStringList());
     for (QWidget *control : window.takingButtonFace() + QList<QWidget *>{window.text, window.picture})
@@ -228,7 +222,7 @@ void TestAppearance::skinFileBringsButtonFace()
     for (QWidget *control : window.keepingTheirColours())
         keptColours << BackColor(control);
     SkinFramework engine;
-    ApplySkin(&window.form, engine);
+    ApplySkin(&window.form, engine, m_folder->path());
 
     for (QWidget *control : window.takingButtonFace())
         QCOMPARE(BackColor(control), ButtonFace);
@@ -256,7 +250,7 @@ void TestAppearance::fiveEngineCallsInOrder()
     RecordingSkinFramework engine;
     engine.SkinFramework::SetApplyOptions(6); // flags the engine already holds are kept
 
-    ApplySkin(&window.form, engine);
+    ApplySkin(&window.form, engine, m_folder->path());
 
     QCOMPARE(engine.calls, (QStringList{
                                QStringLiteral("LoadSkin(%1, \"\")").arg(skinPath()),
@@ -279,7 +273,7 @@ void TestAppearance::failingEngineCallEndsTheSkin()
     RecordingSkinFramework engine;
     engine.failAt = QStringLiteral("SetOption(5");
 
-    QVERIFY_THROWS_EXCEPTION(Failure, ApplySkin(&window.form, engine));
+    QVERIFY_THROWS_EXCEPTION(Failure, ApplySkin(&window.form, engine, m_folder->path()));
 
     QCOMPARE(engine.calls.size(), 4); // the rest of the calls are skipped
     QCOMPARE(engine.calls.last(), QStringLiteral("SetOption(5, true)"));

@@ -1,5 +1,5 @@
-#include "app/failure.h"
-#include "app/programfolder.h"
+#include "core/failure.h"
+#include "core/programfolder.h"
 #include "templates/archive.h"
 
 #include "archivewriter.h"
@@ -58,6 +58,7 @@ private:
     QString outputPath(const QString &name = QStringLiteral("Out.potx")) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_programFolder;
     QString m_archivePath;
     FakeDialogs m_dialogs;
 };
@@ -68,8 +69,8 @@ void TestArchive::init()
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("program")));
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("out")));
-    SetProgramFolder(m_dir->filePath(QStringLiteral("program")));
-    m_archivePath = ProgramFolderFile(QStringLiteral("templates.dat"));
+    m_programFolder = m_dir->filePath(QStringLiteral("program"));
+    m_archivePath = ProgramFolderFile(m_programFolder, QStringLiteral("templates.dat"));
     m_dialogs = FakeDialogs();
 }
 
@@ -100,6 +101,8 @@ void TestArchive::extract_data()
     QTest::addColumn<int>("entry");
     QTest::addColumn<int>("outcome");
     QTest::addColumn<QByteArray>("expected");
+    // The failure's description; %A stands for the archive's path.
+    QTest::addColumn<QString>("description");
 
     const QByteArray abc = ArchiveWriter::build({"abc"});
     const QByteArray three = ArchiveWriter::build({"first", "second!", "third entry"});
@@ -114,61 +117,61 @@ void TestArchive::extract_data()
         return ArchiveWriter::buildRaw(count, total, records, data);
     };
 
-    QTest::newRow("abc") << abc << 1 << int(Written) << QByteArray("abc");
-    QTest::newRow("length one byte short") << withLength(abc, 32) << 1 << int(Invalid) << QByteArray();
-    QTest::newRow("length one byte long") << withLength(abc, 34) << 1 << int(Invalid) << QByteArray();
-    QTest::newRow("empty file") << QByteArray() << 1 << int(Invalid) << QByteArray();
+    QTest::newRow("abc") << abc << 1 << int(Written) << QByteArray("abc") << QString();
+    QTest::newRow("length one byte short") << withLength(abc, 32) << 1 << int(Invalid) << QByteArray() << QString();
+    QTest::newRow("length one byte long") << withLength(abc, 34) << 1 << int(Invalid) << QByteArray() << QString();
+    QTest::newRow("empty file") << QByteArray() << 1 << int(Invalid) << QByteArray() << QString();
     QTest::newRow("shorter than the header") << QByteArray("\x01\x00\x05", 3) << 1 << int(Invalid)
-                                             << QByteArray();
+                                             << QByteArray() << QString();
     QTest::newRow("entry count 0") << ArchiveWriter::buildRaw(0, 6, {}, {}) << 1 << int(Fails)
-                                   << QByteArray();
+                                   << QByteArray() << QStringLiteral("The template archive %A holds no entries (entry count 0).");
     QTest::newRow("entry count -32768")
-        << single(-32768, 3, firstDataPosition(1), "abc") << 1 << int(Fails) << QByteArray();
-    QTest::newRow("first of three") << three << 1 << int(Written) << QByteArray("first");
-    QTest::newRow("last of three") << three << 3 << int(Written) << QByteArray("third entry");
-    QTest::newRow("entry 0") << three << 0 << int(Fails) << QByteArray();
-    QTest::newRow("entry -1") << three << -1 << int(Fails) << QByteArray();
-    QTest::newRow("entry -32768") << three << -32768 << int(Fails) << QByteArray();
-    QTest::newRow("entry count + 1") << three << 4 << int(Fails) << QByteArray();
+        << single(-32768, 3, firstDataPosition(1), "abc") << 1 << int(Fails) << QByteArray() << QStringLiteral("The template archive %A holds no entries (entry count -32768).");
+    QTest::newRow("first of three") << three << 1 << int(Written) << QByteArray("first") << QString();
+    QTest::newRow("last of three") << three << 3 << int(Written) << QByteArray("third entry") << QString();
+    QTest::newRow("entry 0") << three << 0 << int(Fails) << QByteArray() << QStringLiteral("The template archive has no entry 0; it holds entries 1 to 3.");
+    QTest::newRow("entry -1") << three << -1 << int(Fails) << QByteArray() << QStringLiteral("The template archive has no entry -1; it holds entries 1 to 3.");
+    QTest::newRow("entry -32768") << three << -32768 << int(Fails) << QByteArray() << QStringLiteral("The template archive has no entry -32768; it holds entries 1 to 3.");
+    QTest::newRow("entry count + 1") << three << 4 << int(Fails) << QByteArray() << QStringLiteral("The template archive has no entry 4; it holds entries 1 to 3.");
     QTest::newRow("data length 0") << single(1, 0, firstDataPosition(1), "abc") << 1 << int(Fails)
-                                   << QByteArray();
+                                   << QByteArray() << QStringLiteral("Entry 1 of the template archive has an invalid length (0).");
     QTest::newRow("data length -1") << single(1, -1, firstDataPosition(1), "abc") << 1
-                                    << int(Fails) << QByteArray();
+                                    << int(Fails) << QByteArray() << QStringLiteral("Entry 1 of the template archive has an invalid length (-1).");
     QTest::newRow("data length -2147483648")
         << single(1, std::numeric_limits<qint32>::min(), firstDataPosition(1), "abc") << 1
-        << int(Fails) << QByteArray();
-    QTest::newRow("data position 0") << single(1, 3, 0, "abc") << 1 << int(Fails) << QByteArray();
-    QTest::newRow("data position -7") << single(1, 3, -7, "abc") << 1 << int(Fails) << QByteArray();
+        << int(Fails) << QByteArray() << QStringLiteral("Entry 1 of the template archive has an invalid length (-2147483648).");
+    QTest::newRow("data position 0") << single(1, 3, 0, "abc") << 1 << int(Fails) << QByteArray() << QStringLiteral("Entry 1 of the template archive has an invalid position (0).");
+    QTest::newRow("data position -7") << single(1, 3, -7, "abc") << 1 << int(Fails) << QByteArray() << QStringLiteral("Entry 1 of the template archive has an invalid position (-7).");
     QTest::newRow("data ends exactly at the end of the file")
-        << single(1, 2, firstDataPosition(1) + 1, "abc") << 1 << int(Written) << QByteArray("bc");
+        << single(1, 2, firstDataPosition(1) + 1, "abc") << 1 << int(Written) << QByteArray("bc") << QString();
     QTest::newRow("data one byte past the end")
-        << single(1, 3, firstDataPosition(1) + 1, "abc") << 1 << int(Fails) << QByteArray();
+        << single(1, 3, firstDataPosition(1) + 1, "abc") << 1 << int(Fails) << QByteArray() << QStringLiteral("Entry 1 of the template archive %A reaches past the end of the file.");
     QTest::newRow("data far past the end")
         << single(1, std::numeric_limits<qint32>::max(), std::numeric_limits<qint32>::max(), "abc")
-        << 1 << int(Fails) << QByteArray();
+        << 1 << int(Fails) << QByteArray() << QStringLiteral("Entry 1 of the template archive %A reaches past the end of the file.");
     {
         // The header claims five records; the file holds one and three data bytes.
         const QList<Record> records{{3, firstDataPosition(1), "x"}};
         QTest::newRow("index past the end")
-            << ArchiveWriter::buildRaw(5, 33, records, "abc") << 1 << int(Fails) << QByteArray();
+            << ArchiveWriter::buildRaw(5, 33, records, "abc") << 1 << int(Fails) << QByteArray() << QStringLiteral("The index of the template archive %A reaches past the end of the file.");
     }
     {
         const QList<Record> records{{4, firstDataPosition(2), "a"}, {4, firstDataPosition(2), "b"}};
         const QByteArray shared = ArchiveWriter::buildRaw(2, 6 + 48 + 4, records, "same");
-        QTest::newRow("two records sharing bytes, first") << shared << 1 << int(Written) << QByteArray("same");
-        QTest::newRow("two records sharing bytes, second") << shared << 2 << int(Written) << QByteArray("same");
+        QTest::newRow("two records sharing bytes, first") << shared << 1 << int(Written) << QByteArray("same") << QString();
+        QTest::newRow("two records sharing bytes, second") << shared << 2 << int(Written) << QByteArray("same") << QString();
     }
     {
         // Index order and data order differ: entry 1's bytes come last.
         const QList<Record> records{{5, firstDataPosition(2) + 6, "1"}, {6, firstDataPosition(2), "2"}};
         const QByteArray reversed = ArchiveWriter::buildRaw(2, 6 + 48 + 11, records, "SECONDfirst");
-        QTest::newRow("data in another order, 1") << reversed << 1 << int(Written) << QByteArray("first");
-        QTest::newRow("data in another order, 2") << reversed << 2 << int(Written) << QByteArray("SECOND");
+        QTest::newRow("data in another order, 1") << reversed << 1 << int(Written) << QByteArray("first") << QString();
+        QTest::newRow("data in another order, 2") << reversed << 2 << int(Written) << QByteArray("SECOND") << QString();
     }
     {
         const QList<Record> records{{3, firstDataPosition(1), QByteArray("\0 \0  x\0\0\0\0\0\0\0\0\0\0", 16)}};
         QTest::newRow("label with NUL bytes and spaces")
-            << ArchiveWriter::buildRaw(1, 33, records, "abc") << 1 << int(Written) << QByteArray("abc");
+            << ArchiveWriter::buildRaw(1, 33, records, "abc") << 1 << int(Written) << QByteArray("abc") << QString();
     }
 }
 
@@ -178,6 +181,7 @@ void TestArchive::extract()
     QFETCH(int, entry);
     QFETCH(int, outcome);
     QFETCH(QByteArray, expected);
+    QFETCH(QString, description);
 
     putArchive(archive);
     const QString output = outputPath();
@@ -185,7 +189,7 @@ void TestArchive::extract()
     bool result = false;
     QString failure;
     try {
-        result = ExtractTemplate(output, qint16(entry), m_dialogs);
+        result = ExtractTemplate(m_archivePath, output, qint16(entry), m_dialogs);
     } catch (const Failure &error) {
         failure = error.description();
     }
@@ -208,6 +212,7 @@ void TestArchive::extract()
         break;
     case Fails:
         QVERIFY2(!failure.isEmpty(), "a damaged archive or a bad entry number must fail");
+        QCOMPARE(failure, QString(description).replace(QStringLiteral("%A"), QDir::toNativeSeparators(m_archivePath)));
         QVERIFY(m_dialogs.messages.isEmpty());
         break;
     }
@@ -225,7 +230,7 @@ void TestArchive::replacesLongerFileWithExactLength()
         QVERIFY(earlier.open(QIODevice::WriteOnly));
         earlier.write(QByteArray(5000, 'z'));
     }
-    QVERIFY(ExtractTemplate(output, 1, m_dialogs));
+    QVERIFY(ExtractTemplate(m_archivePath, output, 1, m_dialogs));
     QCOMPARE(readAll(output), QByteArray("abc"));
 }
 
@@ -233,7 +238,7 @@ void TestArchive::missingOutputFolderFails()
 {
     putArchive(ArchiveWriter::build({"abc"}));
     const QString output = m_dir->filePath(QStringLiteral("nowhere/Out.potx"));
-    QVERIFY_THROWS_EXCEPTION(Failure, ExtractTemplate(output, 1, m_dialogs));
+    QVERIFY_THROWS_EXCEPTION(Failure, ExtractTemplate(m_archivePath, output, 1, m_dialogs));
     QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("nowhere"))));
     QCOMPARE(openDescriptorsOn(m_archivePath), 0);
 }
@@ -249,7 +254,7 @@ void TestArchive::readOnlyOutputIsLeftUntouched()
     }
     QVERIFY(QFile::setPermissions(output, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     try {
-        ExtractTemplate(output, 1, m_dialogs);
+        ExtractTemplate(m_archivePath, output, 1, m_dialogs);
         QFAIL("writing over a read-only file must fail");
     } catch (const Failure &error) {
         QVERIFY(error.description().contains(QStringLiteral("read-only")));
@@ -261,7 +266,7 @@ void TestArchive::readOnlyOutputIsLeftUntouched()
 void TestArchive::missingArchiveFails()
 {
     try {
-        ExtractTemplate(outputPath(), 1, m_dialogs);
+        ExtractTemplate(m_archivePath, outputPath(), 1, m_dialogs);
         QFAIL("a missing archive must fail");
     } catch (const Failure &error) {
         QVERIFY(error.description().contains(m_archivePath));
@@ -272,8 +277,8 @@ void TestArchive::missingArchiveFails()
 void TestArchive::twoExtractionsInARow()
 {
     putArchive(ArchiveWriter::build({"alpha", "beta"}));
-    QVERIFY(ExtractTemplate(outputPath(QStringLiteral("a.potx")), 1, m_dialogs));
-    QVERIFY(ExtractTemplate(outputPath(QStringLiteral("b.potx")), 2, m_dialogs));
+    QVERIFY(ExtractTemplate(m_archivePath, outputPath(QStringLiteral("a.potx")), 1, m_dialogs));
+    QVERIFY(ExtractTemplate(m_archivePath, outputPath(QStringLiteral("b.potx")), 2, m_dialogs));
     QCOMPARE(readAll(outputPath(QStringLiteral("a.potx"))), QByteArray("alpha"));
     QCOMPARE(readAll(outputPath(QStringLiteral("b.potx"))), QByteArray("beta"));
     QCOMPARE(openDescriptorsOn(m_archivePath), 0);

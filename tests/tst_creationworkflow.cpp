@@ -1,10 +1,12 @@
-#include "app/applicationtitle.h"
-#include "app/programfolder.h"
+#include "core/applicationtitle.h"
+#include "core/environment.h"
+#include "core/programfolder.h"
 #include "host/isinstalled.h"
 #include "templates/creationworkflow.h"
 
 #include "archivewriter.h"
 #include "fakedialogs.h"
+#include "fakeplatform.h"
 #include "filebytes.h"
 #include "fakepresentationprogram.h"
 
@@ -68,7 +70,14 @@ private:
     void putArchive(const QByteArray &bytes);
     void run();
 
+    // The creation's surroundings: the program folder in the test's own
+    // folder; settings and special folders are not asked for.
+    Environment environment() { return Environment{m_programFolder, m_dialogs, m_settings, m_specialFolders}; }
+
     std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_programFolder;
+    FakeSettingsLocation m_settings{QString()};
+    FakeSpecialFolders m_specialFolders;
     QString m_work;
     Inputs m_inputs;
     FakeDialogs m_dialogs;
@@ -83,7 +92,7 @@ void TestCreationWorkflow::init()
     QDir root(m_dir->path());
     QVERIFY(root.mkpath(QStringLiteral("program")));
     QVERIFY(root.mkpath(QStringLiteral("Work")));
-    SetProgramFolder(root.filePath(QStringLiteral("program")));
+    m_programFolder = root.filePath(QStringLiteral("program"));
     m_work = root.filePath(QStringLiteral("Work"));
     QList<QByteArray> entries;
     for (int i = 1; i <= Names.size(); ++i)
@@ -98,14 +107,14 @@ void TestCreationWorkflow::init()
 
 void TestCreationWorkflow::putArchive(const QByteArray &bytes)
 {
-    QFile file(ProgramFolderFile(QStringLiteral("templates.dat")));
+    QFile file(ProgramFolderFile(m_programFolder, QStringLiteral("templates.dat")));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
 }
 
 void TestCreationWorkflow::run()
 {
-    CreateSamplePresentation(m_inputs, m_dialogs, m_program, m_busy);
+    CreateSamplePresentation(m_inputs, environment(), m_program, m_busy, QStringLiteral("PushButton1_Click"));
     // Whatever happened, the button works again.
     QVERIFY(!m_busy);
 }
@@ -153,9 +162,9 @@ void TestCreationWorkflow::writesOpensAndSaysDone()
 
 void TestCreationWorkflow::missingArchive()
 {
-    QVERIFY(QFile::remove(ProgramFolderFile(QStringLiteral("templates.dat"))));
+    QVERIFY(QFile::remove(ProgramFolderFile(m_programFolder, QStringLiteral("templates.dat"))));
     run();
-    QCOMPARE(m_dialogs.texts(), QStringList{ProgramFolder() + QStringLiteral("/templates.dat not found")});
+    QCOMPARE(m_dialogs.texts(), QStringList{m_programFolder + QStringLiteral("/templates.dat not found")});
     QCOMPARE(m_dialogs.messages[0].caption, ApplicationTitle());
     QVERIFY(m_program.calls.isEmpty());
     QCOMPARE(QDir(m_work).entryList(QDir::Files | QDir::Hidden), QStringList());
@@ -182,7 +191,7 @@ void TestCreationWorkflow::missingFolder()
 {
     QFETCH(QString, folder);
     if (folder == QLatin1String("FILE"))
-        folder = ProgramFolderFile(QStringLiteral("templates.dat"));
+        folder = ProgramFolderFile(m_programFolder, QStringLiteral("templates.dat"));
     m_inputs.folder = folder;
     run();
     QCOMPARE(m_dialogs.texts(), QStringList{QStringLiteral("Folder does not exist. Please select another folder.")});
@@ -249,7 +258,7 @@ void TestCreationWorkflow::secondPressDuringARunIsIgnored()
         QVERIFY(m_busy);
         ++nestedRuns;
         m_inputs.position = 2; // a second press would write another template
-        CreateSamplePresentation(m_inputs, m_dialogs, m_program, m_busy);
+        CreateSamplePresentation(m_inputs, environment(), m_program, m_busy, QStringLiteral("PushButton1_Click"));
         QVERIFY(m_busy);
     };
     run();

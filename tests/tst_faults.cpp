@@ -2,16 +2,20 @@
 // clear message, leave earlier files as they were, and leave the program
 // working for the next press.
 
-#include "app/failure.h"
-#include "app/programfolder.h"
-#include "app/settingsstore.h"
-#include "host/impressprogram.h"
+#include "core/failure.h"
+#include "core/environment.h"
+#include "core/programfolder.h"
+#include "core/settingsstore.h"
+#include "core/platform.h"
+#include "host/presentationprogram.h"
 #include "templates/creationworkflow.h"
 
 #include "archivewriter.h"
 #include "fakedialogs.h"
+#include "fakeplatform.h"
 #include "filebytes.h"
 #include "fakepresentationprogram.h"
+#include "guards.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,12 +46,6 @@ struct Inputs : CreationInputs
     int selectedPosition() const override { return 2; }
     QString selectedName() const override { return name; }
 };
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 bool run(const QStringList &command)
 {
@@ -105,10 +103,17 @@ private slots:
 
 private:
     QString entry(int position) const { return m_entries.value(position - 1); }
-    void createAndExpectFailure(const QString &expectedInReport);
+    void createAndExpectFailure(const QString &description);
     void createAndExpectSuccess();
 
+    // The creation's surroundings: the program folder in the test's own
+    // folder; settings and special folders are not asked for.
+    Environment environment() { return Environment{m_programFolder, m_dialogs, m_settings, m_specialFolders}; }
+
     std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_programFolder;
+    FakeSettingsLocation m_settings{QString()};
+    FakeSpecialFolders m_specialFolders;
     QList<QByteArray> m_entries;
     QString m_archive;
     Inputs m_inputs;
@@ -122,8 +127,8 @@ void TestFaults::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("program")));
-    SetProgramFolder(m_dir->filePath(QStringLiteral("program")));
-    m_archive = ProgramFolderFile(QStringLiteral("templates.dat"));
+    m_programFolder = m_dir->filePath(QStringLiteral("program"));
+    m_archive = ProgramFolderFile(m_programFolder, QStringLiteral("templates.dat"));
     m_entries = {QByteArray(1000, 'a'), QByteArray(200000, 'b')};
     QVERIFY(writeFile(m_archive, ArchiveWriter::build(m_entries)));
     m_inputs = Inputs();
@@ -131,12 +136,13 @@ void TestFaults::init()
     m_program = FakePresentationProgram();
 }
 
-void TestFaults::createAndExpectFailure(const QString &expectedInReport)
+void TestFaults::createAndExpectFailure(const QString &description)
 {
-    CreateSamplePresentation(m_inputs, m_dialogs, m_program, m_busy);
+    CreateSamplePresentation(m_inputs, environment(), m_program, m_busy, QStringLiteral("PushButton1_Click"));
     QVERIFY(!m_busy);
     QCOMPARE(m_dialogs.messages.size(), 1);
-    QVERIFY2(m_dialogs.messages[0].text.contains(expectedInReport), qPrintable(m_dialogs.messages[0].text));
+    // The report's first line is the failure's own description.
+    QCOMPARE(m_dialogs.messages[0].text.section(QStringLiteral("\r\n"), 0, 0), description);
     QVERIFY(m_dialogs.messages[0].text.contains(QStringLiteral("PushButton1_Click at line 114")));
     QVERIFY(m_program.calls.isEmpty());
     m_dialogs.messages.clear();
@@ -144,7 +150,7 @@ void TestFaults::createAndExpectFailure(const QString &expectedInReport)
 
 void TestFaults::createAndExpectSuccess()
 {
-    CreateSamplePresentation(m_inputs, m_dialogs, m_program, m_busy);
+    CreateSamplePresentation(m_inputs, environment(), m_program, m_busy, QStringLiteral("PushButton1_Click"));
     QCOMPARE(m_dialogs.texts(), QStringList{QStringLiteral("Done.")});
     QCOMPARE(readAll(OutputPath(m_inputs.folder, m_inputs.name)), entry(2));
     m_dialogs.messages.clear();
@@ -161,7 +167,8 @@ void TestFaults::readOnlyOutputFolder()
     QVERIFY(mount.makeReadOnly());
     m_inputs.folder = folder + QLatin1Char('/');
 
-    createAndExpectFailure(QStringLiteral("Could not"));
+    // The filesystem refuses the file, as a file marked read-only would.
+    createAndExpectFailure(QStringLiteral("Could not write %1: the file is read-only.").arg(earlier));
     QCOMPARE(readAll(earlier), Earlier);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Blue Swoosh.potx")});
 
@@ -179,7 +186,7 @@ void TestFaults::fullOutputFilesystem()
     QVERIFY(writeFile(earlier, Earlier));
     m_inputs.folder = folder;
 
-    createAndExpectFailure(QStringLiteral("Could not write"));
+    createAndExpectFailure(QStringLiteral("Could not write %1: No space left on device").arg(earlier));
     QCOMPARE(readAll(earlier), Earlier);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Blue Swoosh.potx")});
 
@@ -194,7 +201,8 @@ void TestFaults::archiveRemovedAfterTheCheck()
     QVERIFY(writeFile(earlier, Earlier));
     m_inputs.whileReadingFolder = [&] { QFile::remove(m_archive); };
 
-    createAndExpectFailure(QStringLiteral("Could not open the template archive"));
+    createAndExpectFailure(
+        QStringLiteral("Could not open the template archive %1: No such file or directory").arg(m_archive));
     QCOMPARE(readAll(earlier), Earlier);
 
     m_inputs.whileReadingFolder = nullptr;
@@ -209,7 +217,7 @@ void TestFaults::archiveTruncatedAfterTheCheck()
     QVERIFY(writeFile(earlier, Earlier));
     m_inputs.whileReadingFolder = [&] { QVERIFY(QFile::resize(m_archive, 5000)); };
 
-    CreateSamplePresentation(m_inputs, m_dialogs, m_program, m_busy);
+    CreateSamplePresentation(m_inputs, environment(), m_program, m_busy, QStringLiteral("PushButton1_Click"));
     QCOMPARE(m_dialogs.texts(), QStringList{QStringLiteral("This is not a valid file format.")});
     QVERIFY(m_program.calls.isEmpty());
     QCOMPARE(readAll(earlier), Earlier);
@@ -223,12 +231,11 @@ void TestFaults::archiveTruncatedAfterTheCheck()
 void TestFaults::unreadableSettings()
 {
     // A settings file that cannot be read even by root: a folder in its place.
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir->filePath(QStringLiteral("config")));
-    const QString file = QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Varnolt"),
-                                   QStringLiteral("Tamberlyn")).fileName();
+    const QString file = m_dir->filePath(QStringLiteral("config/Varnolt/Tamberlyn.conf"));
+    const FakeSettingsLocation location(file);
     QVERIFY(QDir().mkpath(file));
     try {
-        SettingsStore::GetSetting(SettingsStore::OutputFolderKey, QStringLiteral("default"));
+        SettingsStore::GetSetting(location, SettingsStore::OutputFolderKey, QStringLiteral("default"));
         QFAIL("reading a settings file that cannot be read must fail");
     } catch (const Failure &failure) {
         QVERIFY2(failure.description().contains(file), qPrintable(failure.description()));
@@ -242,25 +249,25 @@ void TestFaults::unwritableSettings()
     TmpfsMount mount(folder, QStringLiteral("1m"));
     if (!mount.mounted())
         QSKIP("needs root to mount a read-only filesystem");
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
-    SettingsStore::SaveSetting(SettingsStore::OutputFolderKey, QStringLiteral("/kept/"));
+    const QString file = folder + QStringLiteral("/Varnolt/Tamberlyn.conf");
+    const FakeSettingsLocation location(file);
+    SettingsStore::SaveSetting(location, SettingsStore::OutputFolderKey, QStringLiteral("/kept/"));
     QVERIFY(mount.makeReadOnly());
     try {
-        SettingsStore::SaveSetting(SettingsStore::OutputFolderKey, QStringLiteral("/typed/"));
+        SettingsStore::SaveSetting(location, SettingsStore::OutputFolderKey, QStringLiteral("/typed/"));
         QFAIL("storing into a read-only settings folder must fail");
     } catch (const Failure &failure) {
         QVERIFY2(failure.description().contains(QStringLiteral("Tamberlyn.conf")), qPrintable(failure.description()));
     }
     // The stored value is intact, and a read while the store is still
     // unwritable says so rather than answering a value that was never stored.
-    const QString file = folder + QStringLiteral("/Varnolt/Tamberlyn.conf");
     QVERIFY(readAll(file).contains("/kept/"));
-    QVERIFY_THROWS_EXCEPTION(Failure, SettingsStore::GetSetting(SettingsStore::OutputFolderKey, {}));
+    QVERIFY_THROWS_EXCEPTION(Failure, SettingsStore::GetSetting(location, SettingsStore::OutputFolderKey, {}));
 
     // Once the folder can be written again, the store works again.
     QVERIFY(mount.makeWritable());
-    SettingsStore::SaveSetting(SettingsStore::OutputFolderKey, QStringLiteral("/again/"));
-    QCOMPARE(SettingsStore::GetSetting(SettingsStore::OutputFolderKey, {}), QStringLiteral("/again/"));
+    SettingsStore::SaveSetting(location, SettingsStore::OutputFolderKey, QStringLiteral("/again/"));
+    QCOMPARE(SettingsStore::GetSetting(location, SettingsStore::OutputFolderKey, {}), QStringLiteral("/again/"));
     QVERIFY(readAll(file).contains("/again/"));
 }
 
@@ -291,12 +298,11 @@ void TestFaults::awkwardOutputFolder()
                       QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > '%1/'$$\n").arg(calls).toUtf8()));
     QVERIFY(QFile::setPermissions(bin + QStringLiteral("/soffice"),
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
-    const QByteArray oldPath = qgetenv("PATH");
-    qputenv("PATH", bin.toUtf8());
-    ImpressProgram impress;
+    const EnvironmentVariableGuard path("PATH", bin.toUtf8());
+    const std::unique_ptr<ProcessStarter> processes = PlatformProcessStarter();
+    const std::unique_ptr<PresentationProgram> impress = PlatformPresentationProgram(*processes);
     m_inputs.folder = folder + QLatin1Char('/');
-    CreateSamplePresentation(m_inputs, m_dialogs, impress, m_busy);
-    qputenv("PATH", oldPath);
+    CreateSamplePresentation(m_inputs, environment(), *impress, m_busy, QStringLiteral("PushButton1_Click"));
 
     const QString written = folder + QStringLiteral("/Blue Swoosh.potx");
     QCOMPARE(m_dialogs.texts(), QStringList{QStringLiteral("Done.")});

@@ -1,7 +1,7 @@
 // The main window: layout, catalog and preview, start-up and close.
 
-#include "app/errorreport.h"
-#include "app/failure.h"
+#include "core/errorreport.h"
+#include "core/failure.h"
 
 #include "form1fixture.h"
 
@@ -110,8 +110,8 @@ void TestForm1::controlRectangles()
     QFETCH(QRect, pixels);
 
     Store store;
-    Window window;
-    window.form->Form_Load();
+    Window window(store);
+    window.Form_Load();
     window.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
 
@@ -127,9 +127,9 @@ void TestForm1::controlRectangles()
 void TestForm1::windowFrame()
 {
     Store store;
-    Window window;
+    Window window(store);
     Form1 &form = *window.form;
-    window.form->Form_Load();
+    window.Form_Load();
 
     QCOMPARE(form.size(), QSize(536, 680));
     QCOMPARE(form.minimumSize(), QSize(536, 680));
@@ -140,16 +140,16 @@ void TestForm1::windowFrame()
     QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(form.windowTitle(), QStringLiteral("Tamberlyn"));
-    QCOMPARE(form.PushButton1->text(), QStringLiteral("Start Creating Sample Presentation"));
-    QCOMPARE(form.PushButton2->text(), QStringLiteral("Help"));
-    QCOMPARE(form.PushButton7->text(), QStringLiteral("..."));
-    QCOMPARE(form.Frame1->title(), QStringLiteral("Save Presentations To This Folder"));
+    QCOMPARE(window.PushButton1()->text(), QStringLiteral("Start Creating Sample Presentation"));
+    QCOMPARE(window.PushButton2()->text(), QStringLiteral("Help"));
+    QCOMPARE(window.PushButton7()->text(), QStringLiteral("..."));
+    QCOMPARE(window.Frame1()->title(), QStringLiteral("Save Presentations To This Folder"));
 }
 
 void TestForm1::fontsAndColours()
 {
     Store store;
-    Window window;
+    Window window(store);
     Form1 &form = *window.form;
 
     const auto checkFont = [](const QWidget *control, qreal pointSize) {
@@ -163,35 +163,35 @@ void TestForm1::fontsAndColours()
                  qPrintable(resolved));
     };
     checkFont(&form, 9);
-    checkFont(form.ListView1, 9);
-    checkFont(form.Frame1, 9);
-    checkFont(form.Text1, 9);
-    checkFont(form.PushButton1, 11.25);
-    checkFont(form.PushButton2, 11.25);
-    checkFont(form.PushButton7, 11.25);
+    checkFont(window.ListView1(), 9);
+    checkFont(window.Frame1(), 9);
+    checkFont(window.Text1(), 9);
+    checkFont(window.PushButton1(), 11.25);
+    checkFont(window.PushButton2(), 11.25);
+    checkFont(window.PushButton7(), 11.25);
 
     QVERIFY(form.autoFillBackground());
     QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
-    QVERIFY(form.Frame1->autoFillBackground());
-    QCOMPARE(form.Frame1->palette().color(QPalette::Window), QColor(Qt::white));
-    for (const QPushButton *button : {form.PushButton1, form.PushButton2, form.PushButton7})
+    QVERIFY(window.Frame1()->autoFillBackground());
+    QCOMPARE(window.Frame1()->palette().color(QPalette::Window), QColor(Qt::white));
+    for (const QPushButton *button : {window.PushButton1(), window.PushButton2(), window.PushButton7()})
         QCOMPARE(button->palette().color(QPalette::Button), QColor(Qt::white));
-    QCOMPARE(form.Picture1->backgroundRole(), QPalette::Base);
+    QCOMPARE(window.Picture1()->backgroundRole(), QPalette::Base);
 }
 
 void TestForm1::focusAndTabOrder()
 {
     Store store;
-    Window window;
+    Window window(store);
     Form1 &form = *window.form;
-    form.Form_Load();
+    window.Form_Load();
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QTRY_COMPARE(QApplication::focusWidget(), form.ListView1);
+    QTRY_COMPARE(QApplication::focusWidget(), window.ListView1());
 
     // The preview box and the frame never hold the focus.
-    const QList<QWidget *> order{form.PushButton1, form.PushButton2, form.Text1, form.PushButton7,
-                                 form.ListView1};
+    const QList<QWidget *> order{window.PushButton1(), window.PushButton2(), window.Text1(), window.PushButton7(),
+                                 window.ListView1()};
     for (QWidget *expected : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), expected->objectName());
@@ -201,9 +201,9 @@ void TestForm1::focusAndTabOrder()
 void TestForm1::centredWhenShown()
 {
     Store store;
-    Window window;
+    Window window(store);
     Form1 &form = *window.form;
-    form.Form_Load();
+    window.Form_Load();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -218,19 +218,19 @@ void TestForm1::centredWhenShown()
 void TestForm1::catalogAfterStartUp()
 {
     Store store;
-    Window window;
+    Window window(store);
     Form1 &form = *window.form;
     // The catalog the program carries.
-    QCOMPARE(form.ImageList1.size(), CatalogNames.size());
-    form.Form_Load();
+    QCOMPARE(window.pictures.size(), CatalogNames.size());
+    window.Form_Load();
 
-    QCOMPARE(form.ListView1->columnCount(), 1);
-    QCOMPARE(form.ListView1->headerItem()->text(0), QStringLiteral("Presentations"));
-    QCOMPARE(form.ListView1->columnWidth(0), 467); // 7000 twips
-    QCOMPARE(ListedNames(form.ListView1), CatalogNames);
-    QCOMPARE(form.SelectedPosition(), 1);
-    QVERIFY(form.ListView1->topLevelItem(0)->isSelected());
-    QCOMPARE(Shown(form.Picture1), Decoded(form.ImageList1[0].Picture));
+    QCOMPARE(window.ListView1()->columnCount(), 1);
+    QCOMPARE(window.ListView1()->headerItem()->text(0), QStringLiteral("Presentations"));
+    QCOMPARE(window.ListView1()->columnWidth(0), 467); // 7000 twips
+    QCOMPARE(ListedNames(window.ListView1()), CatalogNames);
+    QCOMPARE(window.SelectedPosition(), 1);
+    QVERIFY(window.ListView1()->topLevelItem(0)->isSelected());
+    QCOMPARE(Shown(window.Picture1()), Decoded(window.pictures[0].Picture));
     QVERIFY(window.dialogs.messages.isEmpty());
 }
 
@@ -253,23 +253,23 @@ void TestForm1::clickShowsThatEntrysPicture()
     QFETCH(int, height);
 
     Store store;
-    Window window;
+    Window window(store);
     Form1 &form = *window.form;
-    form.Form_Load();
+    window.Form_Load();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    ClickItem(form.ListView1, position);
-    QCOMPARE(form.SelectedPosition(), position);
-    const QImage shown = Shown(form.Picture1);
+    ClickItem(window.ListView1(), position);
+    QCOMPARE(window.SelectedPosition(), position);
+    const QImage shown = Shown(window.Picture1());
     QCOMPARE(shown.size(), QSize(550, height));
-    QCOMPARE(shown, Decoded(form.ImageList1[position - 1].Picture));
-    QCOMPARE(form.Picture1->size(), QSize(520, 409));
-    QVERIFY(!form.Picture1->hasScaledContents());
-    QCOMPARE(form.Picture1->alignment(), Qt::AlignLeft | Qt::AlignTop);
+    QCOMPARE(shown, Decoded(window.pictures[position - 1].Picture));
+    QCOMPARE(window.Picture1()->size(), QSize(520, 409));
+    QVERIFY(!window.Picture1()->hasScaledContents());
+    QCOMPARE(window.Picture1()->alignment(), Qt::AlignLeft | Qt::AlignTop);
 
     // The top-left pixel of the box is the top-left pixel of the picture.
-    const QImage onScreen = form.Picture1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage onScreen = window.Picture1()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(onScreen.size(), QSize(520, 409));
     QCOMPARE(onScreen.pixel(0, 0), shown.pixel(0, 0));
     QCOMPARE(onScreen.pixel(519, 408), shown.pixel(519, 408));
@@ -280,80 +280,77 @@ void TestForm1::clickShowsThatEntrysPicture()
 void TestForm1::purpleShowsTheSixteenthPicture()
 {
     Store store;
-    Window window;
+    Window window(store, Pictures(CatalogNames));
     Form1 &form = *window.form;
-    form.ImageList1 = Pictures(CatalogNames);
-    form.Form_Load();
+    window.Form_Load();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    QCOMPARE(form.ListView1->topLevelItem(15)->text(0), QStringLiteral("Purple"));
-    ClickItem(form.ListView1, 16);
-    QCOMPARE(Shown(form.Picture1), Decoded(Jpeg(16)));
-    QCOMPARE(Shown(form.Picture1).size(), QSize(36, 26));
-    QCOMPARE(ListedNames(form.ListView1), CatalogNames);
+    QCOMPARE(window.ListView1()->topLevelItem(15)->text(0), QStringLiteral("Purple"));
+    ClickItem(window.ListView1(), 16);
+    QCOMPARE(Shown(window.Picture1()), Decoded(Jpeg(16)));
+    QCOMPARE(Shown(window.Picture1()).size(), QSize(36, 26));
+    QCOMPARE(ListedNames(window.ListView1()), CatalogNames);
 }
 
 void TestForm1::keyboardMoveShowsThePreview()
 {
     Store store;
-    Window window;
+    Window window(store, Pictures(CatalogNames));
     Form1 &form = *window.form;
-    form.ImageList1 = Pictures(CatalogNames);
-    form.Form_Load();
+    window.Form_Load();
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QTRY_COMPARE(QApplication::focusWidget(), form.ListView1);
+    QTRY_COMPARE(QApplication::focusWidget(), window.ListView1());
 
-    QTest::keyClick(form.ListView1, Qt::Key_Down);
-    QCOMPARE(form.SelectedPosition(), 2);
-    QCOMPARE(Shown(form.Picture1), Decoded(Jpeg(2)));
-    QTest::keyClick(form.ListView1, Qt::Key_End);
-    QCOMPARE(form.SelectedPosition(), 18);
-    QCOMPARE(Shown(form.Picture1), Decoded(Jpeg(18)));
-    QTest::keyClick(form.ListView1, Qt::Key_Home);
-    QCOMPARE(Shown(form.Picture1), Decoded(Jpeg(1)));
+    QTest::keyClick(window.ListView1(), Qt::Key_Down);
+    QCOMPARE(window.SelectedPosition(), 2);
+    QCOMPARE(Shown(window.Picture1()), Decoded(Jpeg(2)));
+    QTest::keyClick(window.ListView1(), Qt::Key_End);
+    QCOMPARE(window.SelectedPosition(), 18);
+    QCOMPARE(Shown(window.Picture1()), Decoded(Jpeg(18)));
+    QTest::keyClick(window.ListView1(), Qt::Key_Home);
+    QCOMPARE(Shown(window.Picture1()), Decoded(Jpeg(1)));
 }
 
 void TestForm1::clickingTheSelectedItemAgain()
 {
     Store store;
-    Window window;
+    Window window(store, Pictures(CatalogNames));
     Form1 &form = *window.form;
-    form.ImageList1 = Pictures(CatalogNames);
-    form.Form_Load();
+    window.Form_Load();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    ClickItem(form.ListView1, 5);
-    form.Picture1->clear(); // so that showing it again can be seen
-    ClickItem(form.ListView1, 5);
-    QCOMPARE(Shown(form.Picture1), Decoded(Jpeg(5)));
-    QCOMPARE(form.SelectedPosition(), 5);
-    QCOMPARE(form.ListView1->topLevelItem(4)->text(0), QStringLiteral("Blue Swoosh"));
+    ClickItem(window.ListView1(), 5);
+    window.Picture1()->clear(); // so that showing it again can be seen
+    ClickItem(window.ListView1(), 5);
+    QCOMPARE(Shown(window.Picture1()), Decoded(Jpeg(5)));
+    QCOMPARE(window.SelectedPosition(), 5);
+    QCOMPARE(window.ListView1()->topLevelItem(4)->text(0), QStringLiteral("Blue Swoosh"));
     QVERIFY(window.dialogs.messages.isEmpty());
 }
 
 void TestForm1::emptyImageList()
 {
     Store store;
-    Window window;
+    Window window(store, QList<CatalogPicture>{});
     Form1 &form = *window.form;
-    form.ImageList1.clear();
-    form.Form_Load();
+    window.Form_Load();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    QCOMPARE(form.ListView1->topLevelItemCount(), 0);
-    QCOMPARE(form.ListView1->headerItem()->text(0), QStringLiteral("Presentations"));
-    QVERIFY(form.Picture1->pixmap().isNull());
-    QTest::mouseClick(form.ListView1->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
-    form.ListView1_ItemClick();
-    QVERIFY(form.Picture1->pixmap().isNull());
-    QCOMPARE(form.SelectedPosition(), 0);
+    QCOMPARE(window.ListView1()->topLevelItemCount(), 0);
+    QCOMPARE(window.ListView1()->headerItem()->text(0), QStringLiteral("Presentations"));
+    QVERIFY(window.Picture1()->pixmap().isNull());
+    QTest::mouseClick(window.ListView1()->viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+    // The handler itself, as the list would raise it, on a list without items.
+    QVERIFY(QMetaObject::invokeMethod(&form, "ListView1_ItemClick"));
+    QVERIFY(window.Picture1()->pixmap().isNull());
+    QCOMPARE(window.SelectedPosition(), 0);
     QVERIFY(window.dialogs.messages.isEmpty());
     // The rest of start-up still ran.
-    QCOMPARE(form.Text1->text(), Desktop + QLatin1Char('/'));
+    QCOMPARE(window.Text1()->text(), Desktop + QLatin1Char('/'));
 }
 
 // A picture that cannot be decoded is reported at start-up under line 140 and
@@ -361,26 +358,26 @@ void TestForm1::emptyImageList()
 void TestForm1::unreadablePreview()
 {
     Store store;
-    Window window;
+    QList<CatalogPicture> pictures = Pictures(CatalogNames);
+    pictures[0].Picture = QByteArrayLiteral("not a picture");
+    Window window(store, pictures);
     Form1 &form = *window.form;
-    form.ImageList1 = Pictures(CatalogNames);
-    form.ImageList1[0].Picture = QByteArrayLiteral("not a picture");
-    form.Form_Load();
+    window.Form_Load();
 
     QCOMPARE(window.dialogs.messages.size(), 1);
     QCOMPARE(window.dialogs.messages[0].text,
              ErrorReportText(QStringLiteral("The preview picture of \"Blue and Purple Rays\" could not be read."),
                              HandlerLocation(QStringLiteral("Form_Load")), 140));
-    QVERIFY(form.Picture1->pixmap().isNull());
-    QCOMPARE(form.ListView1->topLevelItemCount(), 18);
-    QCOMPARE(form.Text1->text(), Desktop + QLatin1Char('/'));
+    QVERIFY(window.Picture1()->pixmap().isNull());
+    QCOMPARE(window.ListView1()->topLevelItemCount(), 18);
+    QCOMPARE(window.Text1()->text(), Desktop + QLatin1Char('/'));
 
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    ClickItem(form.ListView1, 2);
-    QCOMPARE(Shown(form.Picture1), Decoded(Jpeg(2)));
-    ClickItem(form.ListView1, 1);
-    QVERIFY(form.Picture1->pixmap().isNull());
+    ClickItem(window.ListView1(), 2);
+    QCOMPARE(Shown(window.Picture1()), Decoded(Jpeg(2)));
+    ClickItem(window.ListView1(), 1);
+    QVERIFY(window.Picture1()->pixmap().isNull());
     QCOMPARE(window.dialogs.messages.size(), 1);
 }
 
@@ -410,10 +407,10 @@ void TestForm1::startUpOutputFolder()
     Store store;
     if (stored)
         store.set(SettingsStore::OutputFolderKey, storedValue);
-    Window window;
-    window.form->Form_Load();
+    Window window(store);
+    window.Form_Load();
 
-    QCOMPARE(window.form->Text1->text(), shown);
+    QCOMPARE(window.Text1()->text(), shown);
     QVERIFY(store.has(SettingsStore::OutputFolderKey));
     QCOMPARE(store.value(SettingsStore::OutputFolderKey), shown);
     QVERIFY(!store.has(SettingsStore::LastFolderKey));
@@ -425,20 +422,19 @@ void TestForm1::desktopNotAvailable()
 {
     Store store;
     store.set(SettingsStore::OutputFolderKey, QStringLiteral("/home/user/Work/"));
-    Window window;
-    window.form->ImageList1 = Pictures(CatalogNames);
-    Main::SetSpecialFolderSource([](int) { return QString(); });
-    window.form->Form_Load();
+    Window window(store, Pictures(CatalogNames));
+    window.specialFolders.folders.clear();
+    window.Form_Load();
 
     QCOMPARE(window.dialogs.messages.size(), 1);
     const FakeDialogs::Message &report = window.dialogs.messages[0];
     QVERIFY2(report.text.contains(At(QStringLiteral("Form_Load"), 142)), qPrintable(report.text));
     QCOMPARE(report.caption, QStringLiteral("Application Error"));
     QCOMPARE(report.icon, Dialogs::Icon::Warning);
-    QCOMPARE(window.form->Text1->text(), QString());
+    QCOMPARE(window.Text1()->text(), QString());
     // The stored value is left alone, and start-up went on to its last step.
     QCOMPARE(store.value(SettingsStore::OutputFolderKey), QStringLiteral("/home/user/Work/"));
-    QCOMPARE(window.form->ListView1->topLevelItemCount(), 18);
+    QCOMPARE(window.ListView1()->topLevelItemCount(), 18);
     QVERIFY(!window.form->ended());
 }
 
@@ -446,23 +442,22 @@ void TestForm1::unreadableStoreAtStartUp()
 {
     Store store;
     store.breakIt();
-    Window window;
-    window.form->Form_Load();
+    Window window(store);
+    window.Form_Load();
 
     QCOMPARE(window.dialogs.messages.size(), 1);
     QVERIFY2(window.dialogs.messages[0].text.contains(At(QStringLiteral("Form_Load"), 142)),
              qPrintable(window.dialogs.messages[0].text));
     QVERIFY(window.dialogs.messages[0].text.contains(QStringLiteral("Output Folder")));
-    QCOMPARE(window.form->Text1->text(), QString());
+    QCOMPARE(window.Text1()->text(), QString());
 }
 
 void TestForm1::noPresentationProgramEndsBeforeShowing()
 {
     Store store;
-    Window window;
+    Window window(store, Pictures(CatalogNames));
     window.program.installed = false;
-    window.form->ImageList1 = Pictures(CatalogNames);
-    window.form->Form_Load();
+    window.Form_Load();
 
     QVERIFY(window.form->ended());
     QVERIFY(!window.form->isVisible());
@@ -470,16 +465,16 @@ void TestForm1::noPresentationProgramEndsBeforeShowing()
     QCOMPARE(window.dialogs.messages[0].icon, Dialogs::Icon::None);
     QVERIFY(!window.dialogs.messages[0].text.contains(QStringLiteral("Brisenwold")));
     // Everything before the check had been set up.
-    QCOMPARE(window.form->ListView1->topLevelItemCount(), 18);
-    QCOMPARE(window.form->Text1->text(), Desktop + QLatin1Char('/'));
+    QCOMPARE(window.ListView1()->topLevelItemCount(), 18);
+    QCOMPARE(window.Text1()->text(), Desktop + QLatin1Char('/'));
 }
 
 void TestForm1::closingEndsAndWritesNothing()
 {
     Store store;
-    Window window;
+    Window window(store);
     Form1 &form = *window.form;
-    form.Form_Load();
+    window.Form_Load();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QVERIFY(QFile::exists(store.file()));
@@ -491,8 +486,8 @@ void TestForm1::closingEndsAndWritesNothing()
     QVERIFY(!QFile::exists(store.file()));
 
     // Once ended, no handler of the window runs.
-    form.Text1->setText(QStringLiteral("/after/close/"));
-    form.PushButton7->click();
+    window.Text1()->setText(QStringLiteral("/after/close/"));
+    window.PushButton7()->click();
     QVERIFY(window.dialogs.browses.isEmpty());
     QVERIFY(!QFile::exists(store.file()));
 }

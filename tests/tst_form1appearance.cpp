@@ -1,7 +1,7 @@
 #include "app/appearance.h"
-#include "app/applicationtitle.h"
+#include "core/applicationtitle.h"
 #include "app/handcursor.h"
-#include "app/windowpointer.h"
+#include "ui/windowpointer.h"
 
 #include "cursorfixture.h"
 #include "form1fixture.h"
@@ -38,9 +38,9 @@ namespace {
 
 const QColor ButtonFace(0x4a, 0x7b, 0x2c);
 
-bool WriteProgramFile(const QString &name, const QByteArray &bytes)
+bool WriteProgramFile(const Fixture::Window &window, const QString &name, const QByteArray &bytes)
 {
-    const QString path = ProgramFolderFile(name);
+    const QString path = window.programFile(name);
     QDir().mkpath(QFileInfo(path).path());
     return CursorFixture::WriteFile(path, bytes);
 }
@@ -74,26 +74,27 @@ void TestForm1Appearance::skinBringsButtonFace()
     QFETCH(QString, skinPath);
     QFETCH(QByteArray, skin);
     QFETCH(bool, buttonFace);
-    Fixture::Window window;
+    Fixture::Store store;
+    Fixture::Window window(store);
     if (skinPath.endsWith(QLatin1Char('/')))
-        QVERIFY(QDir().mkpath(ProgramFolderFile(skinPath)));
+        QVERIFY(QDir().mkpath(window.programFile(skinPath)));
     else if (!skinPath.isEmpty())
-        QVERIFY(WriteProgramFile(skinPath, skin));
+        QVERIFY(WriteProgramFile(window, skinPath, skin));
 
-    window.form->Form_Load();
+    window.Form_Load();
 
     QCOMPARE(window.dialogs.texts(), QStringList());
     const QColor expected = buttonFace ? ButtonFace : QColor(Qt::white);
     QCOMPARE(BackColor(window.form.get()), expected);
-    QCOMPARE(BackColor(window.form->Frame1), expected);
-    QVERIFY(BackColor(window.form->Picture1) != ButtonFace);
-    QVERIFY(BackColor(window.form->Text1) != ButtonFace);
+    QCOMPARE(BackColor(window.Frame1()), expected);
+    QVERIFY(BackColor(window.Picture1()) != ButtonFace);
+    QVERIFY(BackColor(window.Text1()) != ButtonFace);
 
     window.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
     const QImage shot = window.form->grab().toImage();
     QCOMPARE(shot.pixelColor(window.form->width() - 3, window.form->height() - 3), expected);
-    const QPoint frameTitleRow = window.form->Frame1->geometry().topRight() + QPoint(-20, 3);
+    const QPoint frameTitleRow = window.Frame1()->geometry().topRight() + QPoint(-20, 3);
     QCOMPARE(shot.pixelColor(frameTitleRow), expected);
 }
 
@@ -103,12 +104,13 @@ void TestForm1Appearance::shippedSkinIsUsable()
     QFile shipped(QStringLiteral(TAMBERLYN_BUILD_DIR "/x/o.cjs"));
     QVERIFY2(shipped.open(QIODevice::ReadOnly), qPrintable(shipped.errorString()));
     const QByteArray skin = shipped.readAll();
-    Fixture::Window window;
-    QVERIFY(WriteProgramFile(SkinFileName, skin));
+    Fixture::Store store;
+    Fixture::Window window(store);
+    QVERIFY(WriteProgramFile(window, SkinFileName, skin));
 
-    window.form->Form_Load();
+    window.Form_Load();
 
-    QVERIFY(window.form->SkinFramework1.isSkinLoaded());
+    QVERIFY(window.lifecycle->skinFramework().isSkinLoaded());
     QCOMPARE(window.form->styleSheet(), QString::fromUtf8(skin));
     QCOMPARE(BackColor(window.form.get()), ButtonFace);
 }
@@ -123,11 +125,12 @@ void TestForm1Appearance::pointerFollowsTheControls_data()
 void TestForm1Appearance::pointerFollowsTheControls()
 {
     QFETCH(bool, cursorFile);
-    Fixture::Window window;
+    Fixture::Store store;
+    Fixture::Window window(store);
     if (cursorFile)
-        QVERIFY(WriteProgramFile(HandCursorFileName, CursorFixture::CursorBytes(7, 9)));
+        QVERIFY(WriteProgramFile(window, HandCursorFileName, CursorFixture::CursorBytes(7, 9)));
     Form1 &form = *window.form;
-    form.Form_Load();
+    window.Form_Load();
     QCOMPARE(window.dialogs.texts(), QStringList());
     QCOMPARE(form.MouseIcon().has_value(), cursorFile);
     QCOMPARE(form.MousePointer(), PointerMode::Default); // loading the image keeps the mode
@@ -141,14 +144,14 @@ void TestForm1Appearance::pointerFollowsTheControls()
     // mode does not change there.
     const QList<std::pair<const char *, QPoint>> path{
         {"background", QPoint(form.width() - 3, form.height() - 3)},
-        {"PushButton1", centreOf(form.PushButton1)},
-        {"ListView1", centreOf(form.ListView1->viewport())},
-        {"PushButton2", centreOf(form.PushButton2)},
-        {"Text1", centreOf(form.Text1)},
-        {"Picture1", centreOf(form.Picture1)},
-        {"Frame1", form.Frame1->geometry().topRight() + QPoint(-20, 3)},
-        {"PushButton7", centreOf(form.PushButton7)},
-        {"Picture1 again", centreOf(form.Picture1) + QPoint(5, 5)},
+        {"PushButton1", centreOf(window.PushButton1())},
+        {"ListView1", centreOf(window.ListView1()->viewport())},
+        {"PushButton2", centreOf(window.PushButton2())},
+        {"Text1", centreOf(window.Text1())},
+        {"Picture1", centreOf(window.Picture1())},
+        {"Frame1", window.Frame1()->geometry().topRight() + QPoint(-20, 3)},
+        {"PushButton7", centreOf(window.PushButton7())},
+        {"Picture1 again", centreOf(window.Picture1()) + QPoint(5, 5)},
         {"background again", QPoint(3, form.height() / 2)},
     };
     const QList<int> modes{0, 99, 0, 99, 99, 99, 0, 99, 99, 0};
@@ -169,27 +172,29 @@ void TestForm1Appearance::pointerFollowsTheControls()
 
 void TestForm1Appearance::damagedCursorFileIsReportedAtLine108()
 {
-    Fixture::Window window;
-    QVERIFY(WriteProgramFile(HandCursorFileName, CursorFixture::CursorBytes(7, 9).left(30)));
+    Fixture::Store store;
+    Fixture::Window window(store);
+    QVERIFY(WriteProgramFile(window, HandCursorFileName, CursorFixture::CursorBytes(7, 9).left(30)));
 
-    window.form->Form_Load();
+    window.Form_Load();
 
     QCOMPARE(window.dialogs.messages.size(), 1);
     QVERIFY(window.dialogs.messages[0].text.contains(Fixture::At(QStringLiteral("Form_Load"), 108)));
     QVERIFY(window.dialogs.messages[0].text.contains(QStringLiteral("HAND-M.CUR")));
     QVERIFY(!window.form->MouseIcon().has_value());
     // Start-up went on with the catalog.
-    QCOMPARE(window.form->ListView1->topLevelItemCount(), window.form->ImageList1.size());
+    QCOMPARE(window.ListView1()->topLevelItemCount(), window.pictures.size());
 }
 
 void TestForm1Appearance::helpShowsTheNotice()
 {
-    Fixture::Window window;
-    window.form->Form_Load();
+    Fixture::Store store;
+    Fixture::Window window(store);
+    window.Form_Load();
     window.form->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
 
-    QTest::mouseClick(window.form->PushButton2, Qt::LeftButton);
+    QTest::mouseClick(window.PushButton2(), Qt::LeftButton);
 
     QTRY_COMPARE(window.dialogs.messages.size(), 1);
     QCOMPARE(window.dialogs.messages[0].text,

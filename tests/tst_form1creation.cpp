@@ -1,7 +1,7 @@
 // The start button of the real window over the templates.dat that the build
 // ships: the entry written is the one at the clicked list position.
 
-#include "app/programfolder.h"
+#include "core/programfolder.h"
 
 #include "filebytes.h"
 #include "form1fixture.h"
@@ -52,31 +52,33 @@ void TestForm1Creation::startButtonWritesTheClickedEntry()
     QFETCH(QString, name);
 
     Store store;
-    Window window;
+    Window window(store);
     const QByteArray archive = readAll(QStringLiteral(TAMBERLYN_BUILD_DIR "/templates.dat"));
     QVERIFY(!archive.isEmpty());
     QVERIFY(QFile::copy(QStringLiteral(TAMBERLYN_BUILD_DIR "/templates.dat"),
-                        ProgramFolderFile(QStringLiteral("templates.dat"))));
+                        window.programFile(QStringLiteral("templates.dat"))));
     QTemporaryDir output;
     Form1 &form = *window.form;
-    form.Form_Load();
+    window.Form_Load();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.Text1->setText(output.path());
+    window.Text1()->setText(output.path());
 
     if (position > 0) {
-        QTreeWidgetItem *item = form.ListView1->topLevelItem(position - 1);
-        form.ListView1->scrollToItem(item);
-        QTest::mouseClick(form.ListView1->viewport(), Qt::LeftButton, {},
-                          form.ListView1->visualItemRect(item).center());
+        QTreeWidgetItem *item = window.ListView1()->topLevelItem(position - 1);
+        window.ListView1()->scrollToItem(item);
+        QTest::mouseClick(window.ListView1()->viewport(), Qt::LeftButton, {},
+                          window.ListView1()->visualItemRect(item).center());
     }
-    QTest::mouseClick(form.PushButton1, Qt::LeftButton);
+    QTest::mouseClick(window.PushButton1(), Qt::LeftButton);
 
     const QString written = output.path() + QLatin1Char('/') + name + QStringLiteral(".potx");
     QCOMPARE(window.dialogs.texts(), QStringList{QStringLiteral("Done.")});
     QCOMPARE(readAll(written), ArchiveEntry(archive, position > 0 ? position : 1));
     QVERIFY(window.program.calls.contains(QStringLiteral("open ") + written));
-    QVERIFY(!form.Busy);
+    // The run cleared its busy flag: a second press runs again.
+    QTest::mouseClick(window.PushButton1(), Qt::LeftButton);
+    QCOMPARE(window.dialogs.texts().count(QStringLiteral("Done.")), 2);
 }
 
 QTEST_MAIN(TestForm1Creation)

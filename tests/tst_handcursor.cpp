@@ -1,6 +1,6 @@
-#include "app/failure.h"
+#include "core/failure.h"
 #include "app/handcursor.h"
-#include "app/windowpointer.h"
+#include "ui/windowpointer.h"
 
 #include "cursorfixture.h"
 
@@ -66,7 +66,7 @@ void TestHandCursor::readsPictureAndHotspot()
 void TestHandCursor::damagedFileIsAFailure_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("described"); // part of the description
+    QTest::addColumn<QString>("described"); // what the description says is wrong
 
     const QByteArray good = CursorBytes(7, 9);
     auto changed = [&](auto change) {
@@ -75,40 +75,43 @@ void TestHandCursor::damagedFileIsAFailure_data()
         return bytes;
     };
 
-    QTest::newRow("empty") << QByteArray() << QStringLiteral("shorter than its header");
-    QTest::newRow("five bytes") << good.left(5) << QStringLiteral("shorter than its header");
+    QTest::newRow("empty") << QByteArray() << QStringLiteral("it is shorter than its header");
+    QTest::newRow("five bytes") << good.left(5) << QStringLiteral("it is shorter than its header");
     QTest::newRow("an icon, not a cursor")
-        << changed([](QByteArray &b) { PutU16(b, TypeOffset, 1); }) << QStringLiteral("not a cursor file");
+        << changed([](QByteArray &b) { PutU16(b, TypeOffset, 1); }) << QStringLiteral("it is not a cursor file");
     QTest::newRow("reserved field set")
-        << changed([](QByteArray &b) { PutU16(b, 0, 1); }) << QStringLiteral("not a cursor file");
+        << changed([](QByteArray &b) { PutU16(b, 0, 1); }) << QStringLiteral("it is not a cursor file");
     QTest::newRow("no images")
-        << changed([](QByteArray &b) { PutU16(b, CountOffset, 0); }) << QStringLiteral("holds no image");
-    QTest::newRow("directory cut off") << good.left(6 + 10) << QStringLiteral("directory of images is cut off");
+        << changed([](QByteArray &b) { PutU16(b, CountOffset, 0); }) << QStringLiteral("it holds no image");
+    QTest::newRow("directory cut off") << good.left(6 + 10) << QStringLiteral("its directory of images is cut off");
     QTest::newRow("more entries than the file holds")
         << changed([](QByteArray &b) { PutU16(b, CountOffset, 0xffff); })
-        << QStringLiteral("directory of images is cut off");
+        << QStringLiteral("its directory of images is cut off");
     QTest::newRow("image of size zero")
-        << changed([](QByteArray &b) { PutU32(b, ImageSizeOffset, 0); }) << QStringLiteral("first image is empty");
+        << changed([](QByteArray &b) { PutU32(b, ImageSizeOffset, 0); }) << QStringLiteral("its first image is empty");
     QTest::newRow("image past the end")
         << changed([](QByteArray &b) { PutU32(b, ImageSizeOffset, 0xffffffffu); })
-        << QStringLiteral("outside the image data");
+        << QStringLiteral("its first image lies outside the image data of the file");
     QTest::newRow("image offset past the end")
         << changed([](QByteArray &b) { PutU32(b, ImageOffsetOffset, 0xfffffff0u); })
-        << QStringLiteral("outside the image data");
+        << QStringLiteral("its first image lies outside the image data of the file");
     QTest::newRow("image offset inside the directory")
-        << changed([](QByteArray &b) { PutU32(b, ImageOffsetOffset, 6); }) << QStringLiteral("outside the image data");
-    QTest::newRow("image data cut off") << good.left(good.size() - 100) << QStringLiteral("outside the image data");
+        << changed([](QByteArray &b) { PutU32(b, ImageOffsetOffset, 6); }) << QStringLiteral("its first image lies outside the image data of the file");
+    QTest::newRow("image data cut off") << good.left(good.size() - 100) << QStringLiteral("its first image lies outside the image data of the file");
     QTest::newRow("hotspot right of the image")
-        << changed([](QByteArray &b) { PutU16(b, HotspotXOffset, 32); }) << QStringLiteral("hotspot (32, 9)");
+        << changed([](QByteArray &b) { PutU16(b, HotspotXOffset, 32); }) << QStringLiteral("the hotspot (32, 9) lies outside the 32 x 32 image");
     QTest::newRow("hotspot below the image")
-        << changed([](QByteArray &b) { PutU16(b, HotspotYOffset, 0xffff); }) << QStringLiteral("hotspot (7, 65535)");
+        << changed([](QByteArray &b) { PutU16(b, HotspotYOffset, 0xffff); }) << QStringLiteral("the hotspot (7, 65535) lies outside the 32 x 32 image");
     QTest::newRow("image data is not a picture")
         << changed([](QByteArray &b) { b.replace(6 + 16, b.size() - 22, QByteArray(b.size() - 22, '\x7f')); })
-        << QStringLiteral("image cannot be read");
+        << QStringLiteral("its image cannot be read (");
 }
 
 void TestHandCursor::damagedFileIsAFailure()
 {
+    const auto Damage = [&](const QString &what) {
+        return QStringLiteral("The cursor file %1 is damaged: %2").arg(QDir::toNativeSeparators(path()), what);
+    };
     QFETCH(QByteArray, bytes);
     QFETCH(QString, described);
     QVERIFY(WriteFile(path(), bytes));
@@ -117,8 +120,11 @@ void TestHandCursor::damagedFileIsAFailure()
         LoadCursorFile(path());
         QFAIL("a damaged cursor file was accepted");
     } catch (const Failure &failure) {
-        QVERIFY2(failure.description().contains(described), qPrintable(failure.description()));
-        QVERIFY2(failure.description().contains(path()), qPrintable(failure.description()));
+        // A picture the reader refuses is described in the reader's own words.
+        if (described.endsWith(QLatin1Char('(')))
+            QVERIFY2(failure.description().startsWith(Damage(described)), qPrintable(failure.description()));
+        else
+            QCOMPARE(failure.description(), Damage(described) + QStringLiteral("."));
     }
 }
 

@@ -1,9 +1,9 @@
-#include "app/applicationtitle.h"
+#include "core/applicationtitle.h"
 #include "ui/help.h"
 
 #include "fakedialogs.h"
 
-#include "app/failure.h"
+#include "core/failure.h"
 
 #include <QTest>
 

@@ -69,7 +69,7 @@ void TestLibreOffice::initTestCase()
     if (soffice.isEmpty())
         QSKIP("LibreOffice is not installed");
     QVERIFY(m_dir.isValid());
-    m_pictures = LoadImageList();
+    m_pictures = CatalogPicturesFromResources();
     QCOMPARE(m_pictures.size(), 18);
 
     // Plain file names: soffice names its output after its input.

@@ -1,7 +1,10 @@
 // The file and path helpers of the module Main.
 
-#include "app/failure.h"
+#include "core/failure.h"
+#include "core/platform.h"
 #include "templates/mainhelpers.h"
+
+#include "fakeplatform.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,19 +87,18 @@ void TestMainHelpers::desktopFolder()
 {
     QFETCH(QString, desktop);
     QFETCH(QString, expected);
-    Main::SetSpecialFolderSource([desktop](int id) { return id == Main::DesktopFolderId ? desktop : QString(); });
-    QCOMPARE(Main::GetSpecialFolder(Main::DesktopFolderId), desktop);
-    QCOMPARE(Main::DesktopFolder(), expected);
-    Main::SetSpecialFolderSource({});
+    FakeSpecialFolders folders;
+    folders.folders.insert(SpecialFolders::Desktop, desktop);
+    QCOMPARE(Main::GetSpecialFolder(folders, Main::DesktopFolderId), desktop);
+    QCOMPARE(Main::DesktopFolder(folders), expected);
 }
 
 void TestMainHelpers::desktopNotNamed()
 {
-    Main::SetSpecialFolderSource([](int) { return QString(); });
-    QVERIFY_THROWS_EXCEPTION(Failure, Main::DesktopFolder());
-    Main::SetSpecialFolderSource({});
+    const FakeSpecialFolders folders;
+    QVERIFY_THROWS_EXCEPTION(Failure, Main::DesktopFolder(folders));
     // The platform's own answer names a folder.
-    QVERIFY(!Main::GetSpecialFolder(Main::DesktopFolderId).isEmpty());
+    QVERIFY(!Main::GetSpecialFolder(*PlatformSpecialFolders(), Main::DesktopFolderId).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestMainHelpers)

@@ -1,6 +1,6 @@
 // The output folder: typing it, picking it with "...", remembering it.
 
-#include "app/applicationtitle.h"
+#include "core/applicationtitle.h"
 
 #include "form1fixture.h"
 
@@ -44,16 +44,16 @@ private slots:
 void TestOutputFolder::everyKeystrokeIsStored()
 {
     Store store;
-    Window window;
+    Window window(store);
     Form1 &form = *window.form;
-    form.Form_Load();
-    form.Text1->clear();
+    window.Form_Load();
+    window.Text1()->clear();
 
     const QString typed = QStringLiteral("/srv/Decks 2024/ ");
     for (const QChar character : typed) {
-        QTest::keyClick(form.Text1, character.toLatin1());
+        QTest::keyClick(window.Text1(), character.toLatin1());
         // The whole text, exactly as typed, after every keystroke.
-        QCOMPARE(store.value(SettingsStore::OutputFolderKey), form.Text1->text());
+        QCOMPARE(store.value(SettingsStore::OutputFolderKey), window.Text1()->text());
     }
     QCOMPARE(store.value(SettingsStore::OutputFolderKey), typed);
     QVERIFY(!store.has(SettingsStore::LastFolderKey));
@@ -63,14 +63,14 @@ void TestOutputFolder::everyKeystrokeIsStored()
 void TestOutputFolder::clearingStoresTheEmptyText()
 {
     Store store;
-    Window window;
+    Window window(store);
     Form1 &form = *window.form;
-    form.Form_Load();
+    window.Form_Load();
     QCOMPARE(store.value(SettingsStore::OutputFolderKey), Desktop + QLatin1Char('/'));
 
-    form.Text1->selectAll();
-    QTest::keyClick(form.Text1, Qt::Key_Backspace);
-    QCOMPARE(form.Text1->text(), QString());
+    window.Text1()->selectAll();
+    QTest::keyClick(window.Text1(), Qt::Key_Backspace);
+    QCOMPARE(window.Text1()->text(), QString());
     QVERIFY(store.has(SettingsStore::OutputFolderKey));
     QCOMPARE(store.value(SettingsStore::OutputFolderKey), QString());
 }
@@ -78,11 +78,11 @@ void TestOutputFolder::clearingStoresTheEmptyText()
 void TestOutputFolder::longTextIsKeptWhole()
 {
     Store store;
-    Window window;
-    window.form->Form_Load();
+    Window window(store);
+    window.Form_Load();
     const QString longText = QStringLiteral("/srv/") + QString(40000, QLatin1Char('a')) + QLatin1Char('/');
-    window.form->Text1->setText(longText);
-    QCOMPARE(window.form->Text1->text(), longText);
+    window.Text1()->setText(longText);
+    QCOMPARE(window.Text1()->text(), longText);
     QCOMPARE(store.value(SettingsStore::OutputFolderKey), longText);
 }
 
@@ -91,17 +91,17 @@ void TestOutputFolder::cancelChangesNothing()
     Store store;
     store.set(SettingsStore::OutputFolderKey, QStringLiteral("/srv/out/"));
     store.set(SettingsStore::LastFolderKey, QStringLiteral("/srv/picked"));
-    Window window;
+    Window window(store);
     Form1 &form = *window.form;
-    form.Form_Load();
+    window.Form_Load();
 
-    form.PushButton7->click(); // no answer queued: the user cancels
+    window.PushButton7()->click(); // no answer queued: the user cancels
 
     QCOMPARE(window.dialogs.browses.size(), 1);
     QCOMPARE(window.dialogs.browses[0].owner, &form);
     QCOMPARE(window.dialogs.browses[0].prompt, Prompt);
     QCOMPARE(window.dialogs.browses[0].initialFolder, QStringLiteral("/srv/picked"));
-    QCOMPARE(form.Text1->text(), QStringLiteral("/srv/out/"));
+    QCOMPARE(window.Text1()->text(), QStringLiteral("/srv/out/"));
     QCOMPARE(store.value(SettingsStore::OutputFolderKey), QStringLiteral("/srv/out/"));
     QCOMPARE(store.value(SettingsStore::LastFolderKey), QStringLiteral("/srv/picked"));
     QVERIFY(window.dialogs.messages.isEmpty());
@@ -124,21 +124,20 @@ void TestOutputFolder::pickedFolder()
     QFETCH(QString, text);
 
     Store store;
-    Window window;
+    Window window(store);
     Form1 &form = *window.form;
-    form.Form_Load();
+    window.Form_Load();
     window.dialogs.browseAnswers << chosen;
 
-    form.PushButton7->click();
+    window.PushButton7()->click();
 
-    QCOMPARE(form.Text1->text(), text);
+    QCOMPARE(window.Text1()->text(), text);
     QCOMPARE(store.value(SettingsStore::OutputFolderKey), text);
     QCOMPARE(store.value(SettingsStore::LastFolderKey), chosen);
-    QCOMPARE(form.LastFolder, chosen);
     QVERIFY(window.dialogs.messages.isEmpty());
 
     // The next click starts where this one ended.
-    form.PushButton7->click();
+    window.PushButton7()->click();
     QCOMPARE(window.dialogs.browses.size(), 2);
     QCOMPARE(window.dialogs.browses[1].initialFolder, chosen);
 }
@@ -146,29 +145,29 @@ void TestOutputFolder::pickedFolder()
 void TestOutputFolder::typingDoesNotMoveThePickersStart()
 {
     Store store;
-    Window window;
+    Window window(store);
     Form1 &form = *window.form;
-    form.Form_Load();
+    window.Form_Load();
     window.dialogs.browseAnswers << QStringLiteral("/srv/picked");
-    form.PushButton7->click();
+    window.PushButton7()->click();
 
-    form.Text1->selectAll();
-    QTest::keyClicks(form.Text1, QStringLiteral("/srv/typed/"));
+    window.Text1()->selectAll();
+    QTest::keyClicks(window.Text1(), QStringLiteral("/srv/typed/"));
     QCOMPARE(store.value(SettingsStore::OutputFolderKey), QStringLiteral("/srv/typed/"));
     QCOMPARE(store.value(SettingsStore::LastFolderKey), QStringLiteral("/srv/picked"));
 
-    form.PushButton7->click(); // cancelled
+    window.PushButton7()->click(); // cancelled
     QCOMPARE(window.dialogs.browses.size(), 2);
     QCOMPARE(window.dialogs.browses[1].initialFolder, QStringLiteral("/srv/picked"));
-    QCOMPARE(form.Text1->text(), QStringLiteral("/srv/typed/"));
+    QCOMPARE(window.Text1()->text(), QStringLiteral("/srv/typed/"));
 }
 
 void TestOutputFolder::pickerStartsEmptyOnTheFirstClick()
 {
     Store store;
-    Window window;
-    window.form->Form_Load();
-    window.form->PushButton7->click();
+    Window window(store);
+    window.Form_Load();
+    window.PushButton7()->click();
 
     QCOMPARE(window.dialogs.browses.size(), 1);
     QCOMPARE(window.dialogs.browses[0].initialFolder, QString());
@@ -180,23 +179,24 @@ void TestOutputFolder::pickerStartsEmptyOnTheFirstClick()
 void TestOutputFolder::failureReadingLastFolder()
 {
     Store store;
-    Window window;
+    Window window(store);
     Form1 &form = *window.form;
-    form.Form_Load();
-    form.LastFolder = QStringLiteral("/srv/earlier");
+    window.Form_Load();
+    window.dialogs.browseAnswers << QStringLiteral("/srv/earlier");
+    window.PushButton7()->click();
     store.breakIt();
     window.dialogs.onBrowse = [&] { store.repair(); };
     window.dialogs.browseAnswers << QStringLiteral("/srv/new");
 
-    form.PushButton7->click();
+    window.PushButton7()->click();
 
     QCOMPARE(window.dialogs.messages.size(), 1);
     QVERIFY2(window.dialogs.messages[0].text.contains(ReportAt(100)),
              qPrintable(window.dialogs.messages[0].text));
     QVERIFY(window.dialogs.messages[0].text.contains(SettingsStore::LastFolderKey));
-    QCOMPARE(window.dialogs.browses.size(), 1);
-    QCOMPARE(window.dialogs.browses[0].initialFolder, QStringLiteral("/srv/earlier"));
-    QCOMPARE(form.Text1->text(), QStringLiteral("/srv/new/"));
+    QCOMPARE(window.dialogs.browses.size(), 2);
+    QCOMPARE(window.dialogs.browses[1].initialFolder, QStringLiteral("/srv/earlier"));
+    QCOMPARE(window.Text1()->text(), QStringLiteral("/srv/new/"));
     QCOMPARE(store.value(SettingsStore::LastFolderKey), QStringLiteral("/srv/new"));
     QCOMPARE(store.value(SettingsStore::OutputFolderKey), QStringLiteral("/srv/new/"));
 }
@@ -206,36 +206,39 @@ void TestOutputFolder::failureOfThePicker()
 {
     Store store;
     store.set(SettingsStore::LastFolderKey, QStringLiteral("/srv/picked"));
-    Window window;
+    Window window(store);
     Form1 &form = *window.form;
-    form.Form_Load();
+    window.Form_Load();
     window.dialogs.failNextBrowse = true;
     window.dialogs.browseAnswers << QStringLiteral("/srv/never");
 
-    form.PushButton7->click();
+    window.PushButton7()->click();
 
     QCOMPARE(window.dialogs.messages.size(), 1);
     QVERIFY(window.dialogs.messages[0].text.contains(ReportAt(100)));
     QCOMPARE(window.dialogs.messages[0].caption, QStringLiteral("Application Error"));
-    QCOMPARE(form.Text1->text(), Desktop + QLatin1Char('/'));
+    QCOMPARE(window.Text1()->text(), Desktop + QLatin1Char('/'));
     QCOMPARE(store.value(SettingsStore::LastFolderKey), QStringLiteral("/srv/picked"));
-    QCOMPARE(form.LastFolder, QStringLiteral("/srv/picked"));
+    // The window's own copy is the one read before the picker failed: with
+    // the store unreadable, the next picker starts there.
+    store.breakIt();
+    window.PushButton7()->click();
+    QCOMPARE(window.dialogs.browses.last().initialFolder, QStringLiteral("/srv/picked"));
 }
 
 // Storing at line 104 fails: reported, and the box still takes the folder.
 void TestOutputFolder::failureStoringLastFolder()
 {
     Store store;
-    Window window;
+    Window window(store);
     Form1 &form = *window.form;
-    form.Form_Load();
+    window.Form_Load();
     window.dialogs.onBrowse = [&] { store.breakIt(); };
     window.dialogs.browseAnswers << QStringLiteral("/srv/new");
 
-    form.PushButton7->click();
+    window.PushButton7()->click();
 
-    QCOMPARE(form.Text1->text(), QStringLiteral("/srv/new/"));
-    QCOMPARE(form.LastFolder, QStringLiteral("/srv/new"));
+    QCOMPARE(window.Text1()->text(), QStringLiteral("/srv/new/"));
     QVERIFY(!window.dialogs.messages.isEmpty());
     QVERIFY2(window.dialogs.messages[0].text.contains(ReportAt(104)),
              qPrintable(window.dialogs.messages[0].text));
@@ -244,6 +247,10 @@ void TestOutputFolder::failureStoringLastFolder()
     QCOMPARE(window.dialogs.messages.size(), 2);
     QVERIFY(!window.dialogs.messages[1].text.contains(QStringLiteral("Brisenwold")));
 
+    // The window keeps the picked folder for the next picker all the same.
+    window.PushButton7()->click();
+    QCOMPARE(window.dialogs.browses.last().initialFolder, QStringLiteral("/srv/new"));
+
     store.repair();
     QVERIFY(!store.has(SettingsStore::LastFolderKey));
 }
@@ -251,12 +258,12 @@ void TestOutputFolder::failureStoringLastFolder()
 void TestOutputFolder::refusedOutputFolderIsToldOnce()
 {
     Store store;
-    Window window;
+    Window window(store);
     Form1 &form = *window.form;
-    form.Form_Load();
+    window.Form_Load();
     store.breakIt();
 
-    QTest::keyClicks(form.Text1, QStringLiteral("abc"));
+    QTest::keyClicks(window.Text1(), QStringLiteral("abc"));
     QCOMPARE(window.dialogs.messages.size(), 1);
     const FakeDialogs::Message &told = window.dialogs.messages[0];
     QVERIFY(told.text.startsWith(
@@ -264,14 +271,14 @@ void TestOutputFolder::refusedOutputFolderIsToldOnce()
     QVERIFY(told.text.size() > 70); // the store's own description follows
     QCOMPARE(told.caption, ApplicationTitle());
     QCOMPARE(told.icon, Dialogs::Icon::Warning);
-    QCOMPARE(form.Text1->text(), Desktop + QStringLiteral("/abc"));
+    QCOMPARE(window.Text1()->text(), Desktop + QStringLiteral("/abc"));
 
     // Once the store works again the text is stored; a new refusal is told again.
     store.repair();
-    QTest::keyClick(form.Text1, 'd');
+    QTest::keyClick(window.Text1(), 'd');
     QCOMPARE(store.value(SettingsStore::OutputFolderKey), Desktop + QStringLiteral("/abcd"));
     store.breakIt();
-    QTest::keyClicks(form.Text1, QStringLiteral("ef"));
+    QTest::keyClicks(window.Text1(), QStringLiteral("ef"));
     QCOMPARE(window.dialogs.messages.size(), 2);
     store.repair();
 }
@@ -280,27 +287,27 @@ void TestOutputFolder::valuesSurviveARestart()
 {
     Store store;
     {
-        Window window;
-        window.form->Form_Load();
+        Window window(store);
+        window.Form_Load();
         window.dialogs.browseAnswers << QStringLiteral("/srv/Reports");
-        window.form->PushButton7->click();
-        QCOMPARE(window.form->Text1->text(), QStringLiteral("/srv/Reports/"));
+        window.PushButton7()->click();
+        QCOMPARE(window.Text1()->text(), QStringLiteral("/srv/Reports/"));
     }
     {
-        Window window;
-        window.form->Form_Load();
-        QCOMPARE(window.form->Text1->text(), QStringLiteral("/srv/Reports/"));
-        window.form->PushButton7->click();
+        Window window(store);
+        window.Form_Load();
+        QCOMPARE(window.Text1()->text(), QStringLiteral("/srv/Reports/"));
+        window.PushButton7()->click();
         QCOMPARE(window.dialogs.browses.value(0).initialFolder, QStringLiteral("/srv/Reports"));
 
         // A half-typed path is what the next start shows.
-        window.form->Text1->selectAll();
-        QTest::keyClicks(window.form->Text1, QStringLiteral("/srv/Rep"));
+        window.Text1()->selectAll();
+        QTest::keyClicks(window.Text1(), QStringLiteral("/srv/Rep"));
     }
     {
-        Window window;
-        window.form->Form_Load();
-        QCOMPARE(window.form->Text1->text(), QStringLiteral("/srv/Rep"));
+        Window window(store);
+        window.Form_Load();
+        QCOMPARE(window.Text1()->text(), QStringLiteral("/srv/Rep"));
         QCOMPARE(store.value(SettingsStore::LastFolderKey), QStringLiteral("/srv/Reports"));
         QVERIFY(window.dialogs.messages.isEmpty());
     }

@@ -66,7 +66,7 @@ private:
 
 void TestPreviews::initTestCase()
 {
-    m_pictures = LoadImageList();
+    m_pictures = CatalogPicturesFromResources();
 }
 
 void TestPreviews::listHoldsTheCatalogInOrder()

@@ -5,7 +5,7 @@
 #include "catalogtable.h"
 #include "fakedialogs.h"
 
-#include "app/programfolder.h"
+#include "core/programfolder.h"
 #include "templates/archive.h"
 
 #include <QCryptographicHash>
@@ -129,13 +129,12 @@ private:
 void TestTemplatePackages::initTestCase()
 {
     QVERIFY2(QFile::exists(BuildDir + QStringLiteral("/templates.dat")), "the build writes templates.dat");
-    SetProgramFolder(BuildDir);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     FakeDialogs dialogs;
     for (const ExpectedCatalogEntry &row : expectedCatalog()) {
         const QString out = dir.filePath(QStringLiteral("%1.potx").arg(row.position));
-        QVERIFY2(ExtractTemplate(out, qint16(row.position), dialogs), row.name);
+        QVERIFY2(ExtractTemplate(BuildDir + QStringLiteral("/templates.dat"), out, qint16(row.position), dialogs), row.name);
         QFile f(out);
         QVERIFY(f.open(QIODevice::ReadOnly));
         m_packages.append(f.readAll());

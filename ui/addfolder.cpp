@@ -1,8 +1,6 @@
 #include "ui/addfolder.h"
 
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
+#include "ui/folderpicker.h"
 
 namespace AddFolder {
 
@@ -14,38 +12,12 @@ QString &initialFolder()
     return folder;
 }
 
-// Opens the picker at the starting folder, when there is one to open.
-void SelectInitialFolder(QFileDialog &dialog)
-{
-    const QString folder = initialFolder();
-    if (!folder.isEmpty() && QFileInfo(folder).isDir())
-        dialog.setDirectory(folder);
-}
-
 } // namespace
 
 QString BrowseForFolder(QWidget *owner, const QString &prompt, const QString &initialFolderText)
 {
     initialFolder() = initialFolderText;
-
-    QFileDialog dialog(owner);
-    dialog.setObjectName(QStringLiteral("BrowseForFolder"));
-    // Qt's own picker everywhere, so the prompt is shown the same on every desktop.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    // Picking a folder never creates, renames or deletes one.
-    dialog.setOption(QFileDialog::ReadOnly);
-    dialog.setLabelText(QFileDialog::LookIn, prompt);
-    SelectInitialFolder(dialog);
-
-    if (dialog.exec() != QDialog::Accepted)
-        return {};
-    const QString chosen = dialog.selectedFiles().value(0);
-    if (chosen.isEmpty())
-        return {};
-    // cleanPath drops a trailing separator but keeps the root "/".
-    return QDir::cleanPath(chosen);
+    return PickFolder(owner, prompt);
 }
 
 QString BrowseInitialFolder()

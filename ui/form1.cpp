@@ -1,13 +1,13 @@
 #include "ui/form1.h"
 
-#include "app/appearance.h"
-#include "app/dialogs.h"
-#include "app/errorreport.h"
-#include "app/failure.h"
-#include "app/imagereading.h"
-#include "app/settingsstore.h"
+#include "core/dialogs.h"
+#include "core/environment.h"
+#include "core/errorreport.h"
+#include "core/failure.h"
+#include "core/settingsstore.h"
 #include "templates/creationworkflow.h"
 #include "ui/help.h"
+#include "ui/picturebox.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -54,7 +54,8 @@ void SetColor(QWidget *widget, QPalette::ColorRole role, const QColor &color)
 
 } // namespace
 
-Form1::Form1(Dialogs &dialogs, PresentationProgram &presentationProgram, QWidget *parent)
+Form1::Form1(const Environment &environment, PresentationProgram &presentationProgram, Catalog catalog,
+             QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),
@@ -65,9 +66,9 @@ Form1::Form1(Dialogs &dialogs, PresentationProgram &presentationProgram, QWidget
       PushButton1(new QPushButton(this)),
       PushButton2(new QPushButton(this)),
       PushButton7(new QPushButton(Frame1)),
-      ImageList1(LoadImageList()),
+      ImageList1(std::move(catalog)),
       m_pointer(this),
-      m_dialogs(dialogs),
+      m_environment(environment),
       m_presentationProgram(presentationProgram)
 {
     BuildControls();
@@ -215,6 +216,28 @@ int Form1::SelectedPosition() const
     return ListView1->indexOfTopLevelItem(const_cast<QTreeWidgetItem *>(selected)) + 1;
 }
 
+// The creation reads the window's state at the step that needs it.
+QString Form1::outputFolderText() const
+{
+    return Text1->text();
+}
+
+int Form1::catalogCount() const
+{
+    return ListView1->topLevelItemCount();
+}
+
+int Form1::selectedPosition() const
+{
+    return SelectedPosition();
+}
+
+QString Form1::selectedName() const
+{
+    const QTreeWidgetItem *selected = ListView1->currentItem();
+    return selected ? selected->text(0) : QString();
+}
+
 void Form1::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -230,9 +253,9 @@ void Form1::showEvent(QShowEvent *event)
 void Form1::closeEvent(QCloseEvent *event)
 {
     bool cancel = false;
-    Form_QueryUnload(cancel, 0);
+    emit queryUnload(cancel, 0);
     if (!cancel)
-        Form_Unload(cancel);
+        emit unload(cancel);
     event->setAccepted(!cancel);
 }
 
@@ -262,9 +285,31 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
 
 // ---- The catalog ----------------------------------------------------------
 
+void Form1::AddCatalogColumn(const QString &header)
+{
+    ListView1->setHeaderLabels({header});
+}
+
+void Form1::SetCatalogColumnWidth(int pixels)
+{
+    ListView1->setColumnWidth(0, pixels);
+}
+
+int Form1::CatalogSize() const
+{
+    return ImageList1.size();
+}
+
+int Form1::CatalogItemCount() const
+{
+    return ListView1->topLevelItemCount();
+}
+
 void Form1::AddCatalogItem(int entry)
 {
-    auto *item = new QTreeWidgetItem(QStringList{ImageList1.at(entry - 1).Tag});
+    if (entry < 1 || entry > ImageList1.size())
+        throw Failure(QStringLiteral("There is no catalog entry %1.").arg(entry));
+    auto *item = new QTreeWidgetItem(QStringList{ImageList1.Name(entry)});
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
     ListView1->addTopLevelItem(item);
     if (!ListView1->currentItem()) {
@@ -277,18 +322,17 @@ void Form1::AddCatalogItem(int entry)
 
 void Form1::ShowPreview(int entry)
 {
-    if (entry < 1 || entry > ImageList1.size())
-        throw Failure(QStringLiteral("There is no preview picture for catalog entry %1.").arg(entry));
     // A click selects on the press and clicks on the release: the picture on
     // show is already this entry's, and decoding it again would only cost time.
     if (entry == m_shownEntry && !Picture1->pixmap().isNull())
         return;
     m_shownEntry = 0;
-    const QPixmap picture = QPixmap::fromImage(ReadImageAs(ImageList1.at(entry - 1).Picture, "jpg"));
-    if (picture.isNull()) {
+    QPixmap picture;
+    try {
+        picture = ImageList1.Preview(entry);
+    } catch (const Failure &) {
         Picture1->clear();
-        throw Failure(QStringLiteral("The preview picture of \"%1\" could not be read.")
-                          .arg(ImageList1.at(entry - 1).Tag));
+        throw;
     }
     Picture1->setPixmap(picture);
     m_shownEntry = entry;
@@ -312,10 +356,15 @@ void Form1::ListView1_ItemClick()
 
 // ---- The output folder ----------------------------------------------------
 
+void Form1::SetOutputFolderText(const QString &text)
+{
+    Text1->setText(text);
+}
+
 void Form1::Text1_Change()
 {
     try {
-        SettingsStore::SaveSetting(SettingsStore::OutputFolderKey, Text1->text());
+        SettingsStore::SaveSetting(m_environment.settings, SettingsStore::OutputFolderKey, Text1->text());
         m_outputFolderFailureShown = false;
     } catch (const Failure &failure) {
         // Said once, not on every keystroke; said again only after the store
@@ -323,7 +372,7 @@ void Form1::Text1_Change()
         if (m_outputFolderFailureShown)
             return;
         m_outputFolderFailureShown = true;
-        m_dialogs.message(QStringLiteral("The output folder could not be remembered for the next start.")
+        m_environment.dialogs.message(QStringLiteral("The output folder could not be remembered for the next start.")
                               + QStringLiteral("\r\n") + failure.description(),
                           QString(), Dialogs::Icon::Warning);
     }
@@ -331,18 +380,18 @@ void Form1::Text1_Change()
 
 void Form1::PushButton7_Click()
 {
-    HandlerSteps steps(m_dialogs, QStringLiteral("PushButton7_Click"));
+    HandlerSteps steps(m_environment.dialogs, QStringLiteral("PushButton7_Click"));
     QString chosen;
     steps.run(100, [this] {
-        LastFolder = SettingsStore::GetSetting(SettingsStore::LastFolderKey, QString());
+        LastFolder = SettingsStore::GetSetting(m_environment.settings, SettingsStore::LastFolderKey, QString());
     });
     steps.run(100, [&] {
-        chosen = m_dialogs.browseForFolder(this, QStringLiteral("Please select folder:"), LastFolder);
+        chosen = m_environment.dialogs.browseForFolder(this, QStringLiteral("Please select folder:"), LastFolder);
     });
     if (chosen.isEmpty()) // 102: cancelled, or no path could be had
         return;
     steps.run(104, [&] { LastFolder = chosen; });
-    steps.run(104, [&] { SettingsStore::SaveSetting(SettingsStore::LastFolderKey, chosen); });
+    steps.run(104, [&] { SettingsStore::SaveSetting(m_environment.settings, SettingsStore::LastFolderKey, chosen); });
     if (!chosen.endsWith(QLatin1Char('/')))
         steps.run(106, [&] { Text1->setText(chosen + QLatin1Char('/')); });
     else
@@ -351,37 +400,15 @@ void Form1::PushButton7_Click()
 
 // ---- The creation, the help notice and the pointer rules ------------------
 
-namespace {
-
-// The creation reads the window's state at the step that needs it.
-class Form1CreationInputs : public CreationInputs
-{
-public:
-    explicit Form1CreationInputs(const Form1 &form) : m_form(form) {}
-    QString outputFolderText() const override { return m_form.Text1->text(); }
-    int catalogCount() const override { return m_form.ListView1->topLevelItemCount(); }
-    int selectedPosition() const override { return m_form.SelectedPosition(); }
-    QString selectedName() const override
-    {
-        const QTreeWidgetItem *selected = m_form.ListView1->currentItem();
-        return selected ? selected->text(0) : QString();
-    }
-
-private:
-    const Form1 &m_form;
-};
-
-} // namespace
-
 void Form1::PushButton1_Click()
 {
-    const Form1CreationInputs inputs(*this);
-    CreateSamplePresentation(inputs, m_dialogs, m_presentationProgram, Busy);
+    CreateSamplePresentation(*this, m_environment, m_presentationProgram, Busy,
+                             QStringLiteral("PushButton1_Click"));
 }
 
 void Form1::PushButton2_Click()
 {
-    ShowHelpNotice(m_dialogs);
+    ShowHelpNotice(m_environment.dialogs);
 }
 
 // The pointer rules: the hand over the push buttons, the arrow over the rest

@@ -1,15 +1,16 @@
 #pragma once
 
-#include "app/skinframework.h"
-#include "app/windowpointer.h"
 #include "templates/catalog.h"
+#include "templates/creationworkflow.h"
+#include "ui/windowpointer.h"
 
 #include <QCursor>
-#include <QList>
 #include <QString>
 #include <QWidget>
 
-class Dialogs;
+#include <optional>
+
+struct Environment;
 class PresentationProgram;
 class QGroupBox;
 class QLabel;
@@ -17,47 +18,39 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
-// The main window. Its slots carry the handler names (Form_Load,
-// PushButton7_Click, ...) and stay short: each hands the work to the folder
-// that owns the behaviour. The controls are public so that the handlers of
-// other folders, and the tests, reach them by name.
-class Form1 : public QWidget
+// The main window. Its slots carry the handler names (PushButton7_Click,
+// Text1_Change, ...) and stay short: each hands the work to the folder that
+// owns the behaviour. The controls and the window's state are its own; each
+// control has its name as objectName. Start-up and close (app/) reach the
+// window only through the few members below.
+class Form1 : public QWidget, private CreationInputs
 {
     Q_OBJECT
 
 public:
-    Form1(Dialogs &dialogs, PresentationProgram &presentationProgram, QWidget *parent = nullptr);
+    Form1(const Environment &environment, PresentationProgram &presentationProgram, Catalog catalog,
+          QWidget *parent = nullptr);
     ~Form1() override;
 
-    // The controls, each with its name as objectName.
-    QTreeWidget *const ListView1;
-    QLabel *const Picture1;
-    QGroupBox *const Frame1;
-    QLineEdit *const Text1;
-    QPushButton *const PushButton1;
-    QPushButton *const PushButton2;
-    QPushButton *const PushButton7;
-
-    // The catalog: names and JPEG previews in catalog order, all kept in
-    // memory; a preview is decoded only when it is shown. Filled from the
-    // program's resources when the window is built.
-    QList<CatalogPicture> ImageList1;
-
-    // The skin engine that start-up hands the skin beside the program to.
-    SkinFramework SkinFramework1;
+    // ---- What start-up does with the window, step by step ----
+    // The catalog list's column: its header text, then its width in pixels.
+    void AddCatalogColumn(const QString &header);
+    void SetCatalogColumnWidth(int pixels);
+    // The entries of ImageList1, and the items the list holds.
+    int CatalogSize() const;
+    int CatalogItemCount() const;
+    // Adds entry `entry` (1-based) of ImageList1 to the list.
+    void AddCatalogItem(int entry);
+    // Puts the preview of catalog entry `entry` (1-based) into Picture1.
+    // Throws Failure when the entry has no picture that can be shown.
+    void ShowPreview(int entry);
+    void SetOutputFolderText(const QString &text);
 
     // The window's single pointer: MousePointer is 0 (the arrow) or 99 (the
     // custom image MouseIcon, or the arrow while none was loaded).
     int MousePointer() const;
-    void setMousePointer(int mode);
     const std::optional<QCursor> &MouseIcon() const;
     void setMouseIcon(const QCursor &image);
-
-    // Set while a creation runs, so that a second press does nothing.
-    bool Busy = false;
-
-    // The in-memory copy of "LastFolderDot": where the folder picker starts.
-    QString LastFolder;
 
     // True once the program must end: the window was closed, or start-up found
     // no presentation program. main() then leaves without showing the window.
@@ -66,20 +59,17 @@ public:
     // Ends the program at once: no handler of this window runs afterwards.
     void EndProgram();
 
-    // The 1-based catalog position of the list's selected item; 0 when the
-    // list has no selected item.
-    int SelectedPosition() const;
+signals:
+    // A close was asked for; a handler may set `cancel`. Then, unless one
+    // did, the window unloads.
+    void queryUnload(bool &cancel, int unloadMode);
+    void unload(bool &cancel);
 
-public slots:
-    // Start-up and close (app/form1_lifecycle.cpp).
-    void Form_Load();
-    void Form_QueryUnload(bool &Cancel, int UnloadMode);
-    void Form_Unload(bool &Cancel);
-
-    // The catalog (ui/form1.cpp).
+private slots:
+    // The catalog.
     void ListView1_ItemClick();
 
-    // The output folder (ui/form1.cpp).
+    // The output folder.
     void Text1_Change();
     void PushButton7_Click();
 
@@ -104,13 +94,36 @@ protected:
 private:
     void BuildControls();
     void ConnectHandlers();
-    void AddCatalogItem(int entry);
-    // Puts the preview of catalog entry `entry` (1-based) into Picture1.
-    // Throws Failure when the entry has no picture that can be shown.
-    void ShowPreview(int entry);
+    void setMousePointer(int mode);
+    // The 1-based catalog position of the list's selected item; 0 when the
+    // list has no selected item.
+    int SelectedPosition() const;
+
+    // What the creation reads from the window.
+    QString outputFolderText() const override;
+    int catalogCount() const override;
+    int selectedPosition() const override;
+    QString selectedName() const override;
+
+    QTreeWidget *const ListView1;
+    QLabel *const Picture1;
+    QGroupBox *const Frame1;
+    QLineEdit *const Text1;
+    QPushButton *const PushButton1;
+    QPushButton *const PushButton2;
+    QPushButton *const PushButton7;
+
+    // The catalog, all kept in memory.
+    const Catalog ImageList1;
+
+    // Set while a creation runs, so that a second press does nothing.
+    bool Busy = false;
+
+    // The in-memory copy of "LastFolderDot": where the folder picker starts.
+    QString LastFolder;
 
     WindowPointer m_pointer;
-    Dialogs &m_dialogs;
+    const Environment &m_environment;
     PresentationProgram &m_presentationProgram;
     bool m_ended = false;
     bool m_shownBefore = false;

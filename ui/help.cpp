@@ -1,7 +1,7 @@
 #include "ui/help.h"
 
-#include "app/dialogs.h"
-#include "app/errorreport.h"
+#include "core/dialogs.h"
+#include "core/errorreport.h"
 
 QString HelpNoticeText()
 {

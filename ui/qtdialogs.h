@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialogs.h"
+#include "core/dialogs.h"
 
 // The real message boxes and folder picker.
 class QtDialogs : public Dialogs

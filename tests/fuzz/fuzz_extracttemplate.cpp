@@ -2,8 +2,7 @@
 // number. Whatever the input, ExtractTemplate must not crash, must not read
 // outside the archive, and must write exactly the entry's bytes or nothing.
 
-#include "app/failure.h"
-#include "app/programfolder.h"
+#include "core/failure.h"
 #include "templates/archive.h"
 
 #include "silentdialogs.h"
@@ -26,8 +25,7 @@ struct Workspace
     {
         if (!dir.isValid())
             std::abort();
-        SetProgramFolder(dir.path());
-        archive = ProgramFolderFile(QStringLiteral("templates.dat"));
+        archive = dir.filePath(QStringLiteral("templates.dat"));
         output = dir.filePath(QStringLiteral("out.potx"));
     }
 };
@@ -71,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     bool written = false;
     try {
-        written = ExtractTemplate(workspace.output, entryNumber, dialogs);
+        written = ExtractTemplate(workspace.archive, workspace.output, entryNumber, dialogs);
     } catch (const Failure &) {
         written = false;
     }

@@ -1,6 +1,6 @@
 #include "fakedialogs.h"
 
-#include "app/failure.h"
+#include "core/failure.h"
 
 QStringList FakeDialogs::texts() const
 {

@@ -1,6 +1,6 @@
 #include "fakepresentationprogram.h"
 
-#include "app/failure.h"
+#include "core/failure.h"
 
 namespace {
 

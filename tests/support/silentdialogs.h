@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dialogs.h"
+#include "core/dialogs.h"
 
 // Shows nothing and picks nothing: for runs that look only at files, such as
 // the fuzz target and the benchmarks.

@@ -1,6 +1,6 @@
-#include "app/dialogs.h"
+#include "core/dialogs.h"
 
-#include "app/applicationtitle.h"
+#include "core/applicationtitle.h"
 
 void Dialogs::message(const QString &text, const QString &caption, Icon icon)
 {

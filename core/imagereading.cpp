@@ -1,4 +1,4 @@
-#include "app/imagereading.h"
+#include "core/imagereading.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -1,7 +1,8 @@
-#include "app/settingsstore.h"
+#include "core/settingsstore.h"
 
-#include "app/applicationtitle.h"
-#include "app/failure.h"
+#include "core/applicationtitle.h"
+#include "core/failure.h"
+#include "core/platform.h"
 
 #include <QDir>
 #include <QSettings>
@@ -11,15 +12,6 @@
 namespace SettingsStore {
 
 namespace {
-
-const QString Organization = QStringLiteral("Varnolt");
-
-// The one place the store is opened.
-std::unique_ptr<QSettings> openStore()
-{
-    return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                       Organization, ProductName);
-}
 
 QString describe(const QSettings &settings, const QString &what)
 {
@@ -31,9 +23,9 @@ QString describe(const QSettings &settings, const QString &what)
 
 } // namespace
 
-QString GetSetting(const QString &key, const QString &defaultValue)
+QString GetSetting(const SettingsLocation &location, const QString &key, const QString &defaultValue)
 {
-    const std::unique_ptr<QSettings> store = openStore();
+    const std::unique_ptr<QSettings> store = location.open();
     QSettings &settings = *store;
     if (settings.status() != QSettings::NoError)
         throw Failure(describe(settings, QStringLiteral("read \"%1\"").arg(key)));
@@ -44,9 +36,9 @@ QString GetSetting(const QString &key, const QString &defaultValue)
     return value.toString();
 }
 
-void SaveSetting(const QString &key, const QString &value)
+void SaveSetting(const SettingsLocation &location, const QString &key, const QString &value)
 {
-    const std::unique_ptr<QSettings> store = openStore();
+    const std::unique_ptr<QSettings> store = location.open();
     QSettings &settings = *store;
     if (settings.status() != QSettings::NoError)
         throw Failure(describe(settings, QStringLiteral("store \"%1\"").arg(key)));

@@ -1,4 +1,4 @@
-#include "app/applicationtitle.h"
+#include "core/applicationtitle.h"
 
 namespace {
 QString &title()

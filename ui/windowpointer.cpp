@@ -1,4 +1,4 @@
-#include "app/windowpointer.h"
+#include "ui/windowpointer.h"
 
 #include <QWidget>
 

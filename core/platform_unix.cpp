@@ -1,0 +1,80 @@
+#include "core/platform.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace {
+
+// ~/.config/Varnolt/Tamberlyn.conf (or under $XDG_CONFIG_HOME).
+class ConfigFileLocation : public SettingsLocation
+{
+public:
+    std::unique_ptr<QSettings> open() const override
+    {
+        return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
+                                           QStringLiteral("Varnolt"), QStringLiteral("Tamberlyn"));
+    }
+};
+
+class XdgFolders : public SpecialFolders
+{
+public:
+    QString path(int folderId) const override
+    {
+        if (folderId != Desktop)
+            return {};
+        return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    }
+};
+
+class DetachedProcesses : public ProcessStarter
+{
+public:
+    QString findExecutable(const QString &name) const override
+    {
+        const QString found = QStandardPaths::findExecutable(name);
+        return found.isEmpty() ? QString() : QFileInfo(found).absoluteFilePath();
+    }
+
+    // Window managers decide how a new window comes up; the show command has
+    // no portable equivalent here and the program's own window state rules.
+    Outcome startDetached(const QString &program, const QStringList &arguments,
+                          const QString &workingFolder, Show) override
+    {
+        if (program.isEmpty())
+            return {Result::NotFound, QString()};
+        QProcess process;
+        process.setProgram(program);
+        process.setArguments(arguments);
+        process.setWorkingDirectory(workingFolder);
+        process.setStandardInputFile(QProcess::nullDevice());
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        if (!process.startDetached()) {
+            const Result result = process.error() == QProcess::FailedToStart && !QFileInfo::exists(program)
+                                      ? Result::NotFound
+                                      : Result::FailedToStart;
+            return {result, process.errorString()};
+        }
+        return {Result::Started, QString()};
+    }
+};
+
+} // namespace
+
+std::unique_ptr<SettingsLocation> PlatformSettingsLocation()
+{
+    return std::make_unique<ConfigFileLocation>();
+}
+
+std::unique_ptr<SpecialFolders> PlatformSpecialFolders()
+{
+    return std::make_unique<XdgFolders>();
+}
+
+std::unique_ptr<ProcessStarter> PlatformProcessStarter()
+{
+    return std::make_unique<DetachedProcesses>();
+}
