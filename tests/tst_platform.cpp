@@ -1,10 +1,7 @@
-// The Linux platform pieces, and the presentation program's calls checked
-// through a fake process starter: no stand-in on the search path is needed to
-// see exactly what would be started.
+// The Linux platform pieces. The presentation program's calls are checked
+// through a fake process starter in tst_impressprogram.
 
 #include "core/platform.h"
-#include "core/failure.h"
-#include "host/presentationprogram.h"
 
 #include "fakeplatform.h"
 #include "filebytes.h"
@@ -26,12 +23,6 @@ private slots:
     void processStarterFindsAndStarts();
     void processStarterTellsItsFailuresApart_data();
     void processStarterTellsItsFailuresApart();
-
-    void presenceLooksForSofficeThenLibreoffice_data();
-    void presenceLooksForSofficeThenLibreoffice();
-    void handOverArgumentLists();
-    void handOverFailures_data();
-    void handOverFailures();
 };
 
 void TestPlatform::settingsLiveInTheUsersConfigFolder()
@@ -105,93 +96,6 @@ void TestPlatform::processStarterTellsItsFailuresApart()
     QCOMPARE(int(outcome.result), result);
     if (!kind.isEmpty())
         QVERIFY2(!outcome.error.isEmpty(), "a failed start says why");
-}
-
-void TestPlatform::presenceLooksForSofficeThenLibreoffice_data()
-{
-    QTest::addColumn<QStringList>("onPath");
-    QTest::addColumn<bool>("installed");
-    QTest::addColumn<QString>("started");
-    QTest::newRow("soffice") << QStringList{QStringLiteral("soffice")} << true << QStringLiteral("/opt/lo/soffice");
-    QTest::newRow("libreoffice only") << QStringList{QStringLiteral("libreoffice")} << true
-                                      << QStringLiteral("/opt/lo/libreoffice");
-    QTest::newRow("both: soffice first") << QStringList{QStringLiteral("libreoffice"), QStringLiteral("soffice")}
-                                         << true << QStringLiteral("/opt/lo/soffice");
-    QTest::newRow("neither") << QStringList{QStringLiteral("impress")} << false << QString();
-}
-
-void TestPlatform::presenceLooksForSofficeThenLibreoffice()
-{
-    QFETCH(QStringList, onPath);
-    QFETCH(bool, installed);
-    QFETCH(QString, started);
-    FakeProcessStarter processes;
-    for (const QString &name : onPath)
-        processes.executables.insert(name, QStringLiteral("/opt/lo/") + name);
-    const std::unique_ptr<PresentationProgram> program = PlatformPresentationProgram(processes);
-
-    QCOMPARE(program->isInstalled(), installed);
-    // The check itself never starts anything.
-    QVERIFY(processes.starts.isEmpty());
-    if (installed) {
-        program->obtain()->open(QStringLiteral("/w/a.potx"));
-        QCOMPARE(processes.starts.size(), 1);
-        QCOMPARE(processes.starts[0].program, started);
-    } else {
-        QVERIFY_THROWS_EXCEPTION(Failure, program->obtain());
-    }
-}
-
-void TestPlatform::handOverArgumentLists()
-{
-    FakeProcessStarter processes;
-    processes.executables.insert(QStringLiteral("soffice"), QStringLiteral("/usr/bin/soffice"));
-    const std::unique_ptr<PresentationProgram> program = PlatformPresentationProgram(processes);
-
-    program->launch();
-    const std::unique_ptr<PresentationSession> session = program->obtain();
-    // A folder name that looks like an option stays a path.
-    session->open(QStringLiteral("/home/u/-o --headless/$(id).potx"));
-    session->makeVisible();
-
-    QCOMPARE(processes.starts.size(), 2);
-    QCOMPARE(processes.starts[0].program, QStringLiteral("/usr/bin/soffice"));
-    QCOMPARE(processes.starts[0].arguments,
-             QStringList({QStringLiteral("--nologo"), QStringLiteral("--nodefault"), QStringLiteral("--norestore")}));
-    QCOMPARE(processes.starts[1].arguments,
-             QStringList({QStringLiteral("-o"), QStringLiteral("/home/u/-o --headless/$(id).potx")}));
-    for (const FakeProcessStarter::Start &start : processes.starts) {
-        QCOMPARE(start.workingFolder, QStringLiteral("/"));
-        QCOMPARE(start.show, ProcessStarter::Show::Maximized);
-    }
-}
-
-void TestPlatform::handOverFailures_data()
-{
-    QTest::addColumn<int>("result");
-    QTest::addColumn<QString>("description");
-    QTest::newRow("vanished") << int(ProcessStarter::Result::NotFound)
-                              << QStringLiteral("LibreOffice Impress could not be found.");
-    QTest::newRow("refused") << int(ProcessStarter::Result::FailedToStart)
-                             << QStringLiteral("LibreOffice Impress could not open /w/a.potx: Permission denied");
-}
-
-void TestPlatform::handOverFailures()
-{
-    QFETCH(int, result);
-    QFETCH(QString, description);
-    FakeProcessStarter processes;
-    processes.executables.insert(QStringLiteral("soffice"), QStringLiteral("/usr/bin/soffice"));
-    processes.outcome = {ProcessStarter::Result(result), QStringLiteral("Permission denied")};
-    const std::unique_ptr<PresentationProgram> program = PlatformPresentationProgram(processes);
-    // The launch's own result is not looked at.
-    program->launch();
-    try {
-        program->obtain()->open(QStringLiteral("/w/a.potx"));
-        QFAIL("a start that failed must be a failure");
-    } catch (const Failure &failure) {
-        QCOMPARE(failure.description(), description);
-    }
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

@@ -139,6 +139,9 @@ private:
             return "no filter of the office recognises the file's format";
         if (type == "com.sun.star.document.BrokenPackageRequest")
             return "the file is damaged";
+        if (type == "com.sun.star.document.LockedDocumentRequest"
+            || type == "com.sun.star.document.OwnLockOnDocumentRequest")
+            return "the file is in use";
         uno::Exception failure;
         if (question >>= failure) {
             const std::string message = WithoutSourceLocation(Utf8(failure.Message));
