@@ -2,24 +2,27 @@
 # Builds the benchmarks (when needed) and runs them all, then prints one table:
 # benchmark, figure, anchor measured in the same run, comparison, goal, met.
 #
-#   bash tools/run-benchmarks.sh [--build-dir DIR] [--runs N] [--xvfb]
+#   bash tools/run-benchmarks.sh [--build-dir DIR] [--runs N] [--xvfb] [--office]
 #
 # DIR defaults to ./build (or $BUILD_DIR), the folder tools/build.sh makes.
 # --runs: start-ups of each program (15). --xvfb: also time the start-up on a
-# virtual X display. Other work on the machine shows in the figures: run it
-# twice and compare.
+# virtual X display. --office: also time the hand-over to LibreOffice on a
+# virtual display (a few minutes). Other work on the machine shows in the
+# figures: run it twice and compare.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir="${BUILD_DIR:-build}"
 runs=15
 xvfb=no
+office=no
 while [ $# -gt 0 ]; do
     case "$1" in
         --build-dir) build_dir="$2"; shift 2 ;;
         --runs) runs="$2"; shift 2 ;;
         --xvfb) xvfb=yes; shift ;;
-        *) echo "usage: $0 [--build-dir DIR] [--runs N] [--xvfb]" >&2; exit 2 ;;
+        --office) office=yes; shift ;;
+        *) echo "usage: $0 [--build-dir DIR] [--runs N] [--xvfb] [--office]" >&2; exit 2 ;;
     esac
 done
 
@@ -32,8 +35,9 @@ case "$build_type" in
     *) echo "note: $build_dir is a '${build_type:-no type}' build; figures of an optimised build mean more" >&2 ;;
 esac
 # The start-up and the creation need the program folder's files beside them.
-cmake --build "$build_dir" -j"$(nproc)" --target \
-    tamberlyn bench_extract bench_startup bench_preview bench_creation
+targets=(tamberlyn bench_extract bench_startup bench_preview bench_creation)
+[ "$office" = yes ] && targets+=(bench_windowwatch)
+cmake --build "$build_dir" -j"$(nproc)" --target "${targets[@]}"
 
 bench="$build_dir/bench"
 rows=$(mktemp)
@@ -59,6 +63,9 @@ if [ "$xvfb" = yes ]; then
 fi
 run "$bench/bench_preview"
 run "$bench/bench_creation"
+if [ "$office" = yes ]; then
+    run bash bench/bench_handover.sh "$build_dir"
+fi
 
 echo "== Summary ($build_type, $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg))"
 {

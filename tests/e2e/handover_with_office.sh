@@ -126,6 +126,9 @@ mkdir -p "$HOME/Desktop"
 pid=$!
 wait_for_main_window
 [ "$(office_count)" -eq 0 ] || fail "an office was running before the first creation"
+# Start-up loads nothing of the office: the automation module comes at the
+# first creation.
+grep -qE 'libuno_|tamberlyn-uno' "/proc/$pid/maps" && fail "start-up loaded the office's libraries"
 output="$HOME/Desktop/Blue and Purple Rays.potx"
 press_start_and_wait "Blue and Purple Rays.potx"
 [ "$(box_caption "$box")" = Tamberlyn ] || fail "the first box is not \"Done.\" but \"$(box_caption "$box")\""
@@ -134,6 +137,7 @@ read -r length position < <(od -An -t d4 -j 6 -N 8 "$program_folder/templates.da
 cmp <(tail -c +"$position" "$program_folder/templates.dat" | head -c "$length") "$output" \
     || fail "the written file is not entry 1 of templates.dat"
 answer "$box"
+grep -q 'tamberlyn-uno' "/proc/$pid/maps" || fail "the automation module is not loaded after a creation"
 [ "$(office_count)" -ge 1 ] || fail "no office of the test's profile is running"
 offices=$(office_pids | sort | tr '\n' ' ')
 
