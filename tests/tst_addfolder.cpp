@@ -111,6 +111,7 @@ private slots:
 
     void messageBox_data();
     void messageBox();
+    void messageBoxBelongsToTheMainWindow();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -292,6 +293,28 @@ void TestAddFolder::messageBox()
     QVERIFY(!okHasIcon);
     // Lines that fit on the screen stand as written, never broken in two.
     QVERIFY(linesFit);
+}
+
+void TestAddFolder::messageBoxBelongsToTheMainWindow()
+{
+    // Another window is in front (the office, after it showed a template):
+    // the box comes up with the main window, not with whatever is active.
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    other.activateWindow();
+    QTRY_VERIFY(other.isActiveWindow());
+    m_dialogs.setMainWindow(m_owner.get());
+
+    QWidget *parent = nullptr;
+    WhenShown<QMessageBox>([&](QMessageBox *box) {
+        parent = box->parentWidget();
+        box->accept();
+    });
+    m_dialogs.message(QStringLiteral("Done."));
+    QCOMPARE(parent, m_owner.get());
+    m_dialogs.setMainWindow(nullptr);
 }
 
 QTEST_MAIN(TestAddFolder)
