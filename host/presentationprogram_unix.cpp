@@ -55,12 +55,13 @@ QString Message(const std::string &text)
 }
 
 // Waits without blocking the window: messages are dispatched meanwhile, as
-// they are while the office's calls are under way.
-void Pause(int milliseconds)
+// they are while the office's calls are under way. False when the program is
+// ending (its window was closed meanwhile): there is nothing to wait for.
+bool Pause(int milliseconds)
 {
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
+    return loop.exec() == 0;
 }
 
 std::unique_ptr<OfficeAutomation::Connector> LoadModule(const QString &officeProgramFolder)
@@ -173,7 +174,8 @@ public:
                 throw Failure(QStringLiteral("LibreOffice Impress could not be reached: %1").arg(Message(message)));
             if (deadline.hasExpired())
                 break;
-            Pause(m_setup.retryIntervalMs);
+            if (!Pause(m_setup.retryIntervalMs))
+                throw Failure(QStringLiteral("The program is ending: LibreOffice Impress was not waited for."));
         }
         throw Failure(QStringLiteral("LibreOffice Impress did not answer within %1 seconds.")
                           .arg(m_setup.connectTimeoutMs / 1000));

@@ -7,7 +7,8 @@
 #      "Done." appears, and the box is stacked above it; the written file is
 #      entry 1 of templates.dat byte for byte; nothing else was shown.
 #   2. press it again: the running office is reused (still one office), and
-#      the second window is there before "Done.".
+#      the second window is there before "Done."; closing the program's window
+#      ends it cleanly and leaves the office and its windows open.
 #   3. a program folder whose archive holds something that is no
 #      presentation: the file is written, the office reports it cannot load
 #      it at line 120, and "Done." follows.
@@ -149,9 +150,17 @@ echo "second creation, office running: \"Done.\" after $took_ms ms"
 answer "$box"
 sleep 0.5
 [ "$(office_pids | sort | tr '\n' ' ')" = "$offices" ] || fail "the second creation started another office"
-kill "$pid"
-wait "$pid" 2>/dev/null || true
+# Closed through the window manager, the program ends cleanly with the office's
+# libraries loaded, and leaves the office and its windows as they are.
+xdotool windowactivate --sync "$main_window" key alt+F4 >/dev/null 2>&1 || true
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "the program did not end when its window was closed"
+status=0
+wait "$pid" || status=$?
 pid=
+[ "$status" -eq 0 ] || fail "the program ended with status $status after its window was closed"
+[ "$(office_pids | sort | tr '\n' ' ')" = "$offices" ] || fail "the office ended with the program"
+[ "$(office_windows "Blue and Purple Rays.potx" | grep -c . || true)" -ge 2 ] || fail "the office's windows closed"
 
 # 3. An archive entry that is no presentation: written, then refused by the office.
 broken="$work/broken-program"
