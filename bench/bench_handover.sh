@@ -92,6 +92,7 @@ start_program() {
 # "Done.".
 ours() {
     local position=$1 name box
+    settle
     xdotool windowactivate --sync "$main_window" >/dev/null 2>&1 || true
     # The list: 8,42 520 x 121; its first row lies below the header.
     xdotool mousemove --window "$main_window" 100 72 click 1 key Home
@@ -112,9 +113,14 @@ ours() {
 shell() {
     local name
     name=$(catalog_name "$1")
+    settle
     "$watch" "$name.potx - LibreOffice Impress" 90000 \
         "$soffice" "-env:UserInstallation=file://$profile" --norestore -o "$work/shell/$name.potx"
 }
+
+# A moment for the machine to come to rest between runs, as between a
+# person's actions.
+settle() { sleep 1; }
 
 # The catalog's name at a position: the program's list order.
 catalog_name() { sed -n "${1}p" "$work/catalog"; }

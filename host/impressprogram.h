@@ -31,7 +31,7 @@ struct ImpressSetup
     // How long obtain() waits for a starting office to accept, and how often
     // it tries meanwhile. Window messages are dispatched while it waits.
     int connectTimeoutMs = 30000;
-    int retryIntervalMs = 20;
+    int retryIntervalMs = 10;
     // Brings in the automation for the office installed in the given program
     // folder. Throws Failure when it cannot.
     std::function<std::unique_ptr<OfficeAutomation::Connector>(const QString &officeProgramFolder)> loadAutomation;
