@@ -62,6 +62,7 @@ cleanup() {
     set +e
     end_program
     end_office
+    rm -f "/tmp/OSL_PIPE_$(id -u)_tamberlyn-$(id -u)-$(printf '%s' "file://$profile" | sha1sum | cut -c1-12)"
     stop_display
     rm -rf "$work"
 }

@@ -81,6 +81,7 @@ void TestOfficeAutomation::cleanupTestCase()
     if (!m_profile.isEmpty())
         QVERIFY(OfficeProcesses::end(m_profile));
     m_office.waitForFinished(5000);
+    OfficeProcesses::removePipe(QString::fromStdString(m_pipe));
 }
 
 std::unique_ptr<OfficeAutomation::Desktop> TestOfficeAutomation::connectToOffice(int timeoutMs)

@@ -31,11 +31,16 @@ cleanup() {
     set +e
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
     # The office lives on after the program, as it does for a person; it is
-    # ours by its profile.
-    local office
+    # ours by its profile. Closed as a person would (Ctrl+Q), it leaves
+    # nothing behind; ended, it may leave its pipe's socket.
+    local office window
+    window=$(xdotool search --name ' - LibreOffice Impress$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && xdotool windowactivate --sync "$window" key ctrl+q >/dev/null 2>&1
+    for _ in $(seq 100); do [ -z "$(office_pids)" ] && break; sleep 0.1; done
     for office in $(office_pids); do kill "$office" 2>/dev/null || true; done
     for _ in $(seq 100); do [ -z "$(office_pids)" ] && break; sleep 0.1; done
     for office in $(office_pids); do kill -9 "$office" 2>/dev/null || true; done
+    rm -f "/tmp/OSL_PIPE_$(id -u)_tamberlyn-$(id -u)-$(printf '%s' "file://$profile" | sha1sum | cut -c1-12)"
     stop_display
     rm -rf "$work"
 }

@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace OfficeProcesses {
 
@@ -46,6 +47,13 @@ inline bool end(const QString &marker)
     while (!withArgument(marker).isEmpty() && timer.elapsed() < 15000)
         QThread::msleep(50);
     return withArgument(marker).isEmpty();
+}
+
+// The socket of a pipe the office accepted on, left behind when the office
+// was ended rather than closed. The office's runtime keeps it in /tmp.
+inline void removePipe(const QString &pipeName)
+{
+    QFile::remove(QStringLiteral("/tmp/OSL_PIPE_%1_%2").arg(::getuid()).arg(pipeName));
 }
 
 } // namespace OfficeProcesses
