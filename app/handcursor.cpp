@@ -1,13 +1,16 @@
 #include "app/handcursor.h"
 
 #include "core/failure.h"
-#include "core/imagereading.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
 #include <QPixmap>
 #include <QtEndian>
+
+#include <cmath>
 
 namespace {
 
@@ -31,9 +34,43 @@ quint32 ReadU32(const QByteArray &bytes, qint64 at)
                       .arg(QDir::toNativeSeparators(path), what));
 }
 
+struct Entry
+{
+    int width;
+    int height;
+    quint16 hotspotX;
+    quint16 hotspotY;
+};
+
+// How the descriptions name image `index`: "first image", "second image", ...
+QString ImageName(int index)
+{
+    static const char *const ordinals[] = {"first", "second", "third", "fourth"};
+    return index < 4 ? QStringLiteral("%1 image").arg(QLatin1String(ordinals[index]))
+                     : QStringLiteral("image %1").arg(index + 1);
+}
+
+// Image `index` of the file, read by the cursor reader alone.
+QImage ReadCursorImage(const QByteArray &bytes, int index, QString *error)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "cur");
+    reader.setAutoDetectImageFormat(false);
+    if (index > 0 && !reader.jumpToImage(index)) {
+        *error = reader.errorString();
+        return {};
+    }
+    const QImage image = reader.read();
+    if (image.isNull())
+        *error = reader.errorString();
+    return image;
+}
+
 } // namespace
 
-QCursor LoadCursorFile(const QString &path)
+QCursor LoadCursorFile(const QString &path, qreal devicePixelRatio)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -57,28 +94,52 @@ QCursor LoadCursorFile(const QString &path)
     if (size < DirectorySize + EntrySize * count)
         Damaged(path, QStringLiteral("its directory of images is cut off"));
 
-    const qint64 entry = DirectorySize;
-    const int width = quint8(bytes.at(entry)) == 0 ? 256 : quint8(bytes.at(entry));
-    const int height = quint8(bytes.at(entry + 1)) == 0 ? 256 : quint8(bytes.at(entry + 1));
-    const quint16 hotspotX = ReadU16(bytes, entry + 4);
-    const quint16 hotspotY = ReadU16(bytes, entry + 6);
-    const qint64 imageSize = ReadU32(bytes, entry + 8);
-    const qint64 imageOffset = ReadU32(bytes, entry + 12);
-    if (imageSize == 0)
-        Damaged(path, QStringLiteral("its first image is empty"));
-    if (imageOffset < DirectorySize + EntrySize * count || imageOffset + imageSize > size)
-        Damaged(path, QStringLiteral("its first image lies outside the image data of the file"));
-    if (hotspotX >= width || hotspotY >= height)
-        Damaged(path, QStringLiteral("the hotspot (%1, %2) lies outside the %3 x %4 image")
-                          .arg(hotspotX).arg(hotspotY).arg(width).arg(height));
+    QList<Entry> entries;
+    for (int index = 0; index < count; ++index) {
+        const qint64 at = DirectorySize + EntrySize * index;
+        const int width = quint8(bytes.at(at)) == 0 ? 256 : quint8(bytes.at(at));
+        const int height = quint8(bytes.at(at + 1)) == 0 ? 256 : quint8(bytes.at(at + 1));
+        const quint16 hotspotX = ReadU16(bytes, at + 4);
+        const quint16 hotspotY = ReadU16(bytes, at + 6);
+        const qint64 imageSize = ReadU32(bytes, at + 8);
+        const qint64 imageOffset = ReadU32(bytes, at + 12);
+        if (imageSize == 0)
+            Damaged(path, QStringLiteral("its %1 is empty").arg(ImageName(index)));
+        if (imageOffset < DirectorySize + EntrySize * count || imageOffset + imageSize > size)
+            Damaged(path, QStringLiteral("its %1 lies outside the image data of the file").arg(ImageName(index)));
+        if (hotspotX >= width || hotspotY >= height)
+            Damaged(path, QStringLiteral("the hotspot (%1, %2) lies outside the %3 x %4 image")
+                              .arg(hotspotX).arg(hotspotY).arg(width).arg(height));
+        entries.append({width, height, hotspotX, hotspotY});
+    }
+
+    // The first image, or on a denser screen the image of the same shape
+    // whose size is nearest, as a factor, the first one's times the ratio.
+    if (devicePixelRatio <= 0)
+        devicePixelRatio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    int chosen = 0;
+    if (devicePixelRatio > 1) {
+        const double wanted = entries[0].width * devicePixelRatio;
+        const auto off = [wanted](const Entry &entry) { return std::abs(std::log(entry.width / wanted)); };
+        for (int index = 1; index < entries.size(); ++index) {
+            const Entry &entry = entries[index];
+            if (entry.width * entries[0].height == entry.height * entries[0].width
+                && off(entry) < off(entries[chosen]))
+                chosen = index;
+        }
+    }
+    const Entry &entry = entries[chosen];
 
     QString readError;
-    const QImage image = ReadImageAs(bytes, "cur", &readError);
+    QImage image = ReadCursorImage(bytes, chosen, &readError);
     if (image.isNull())
-        Damaged(path, QStringLiteral("its image cannot be read (%1)").arg(readError));
-    if (hotspotX >= image.width() || hotspotY >= image.height())
+        Damaged(path, QStringLiteral("its %1 cannot be read (%2)").arg(ImageName(chosen), readError));
+    if (entry.hotspotX >= image.width() || entry.hotspotY >= image.height())
         Damaged(path, QStringLiteral("the hotspot (%1, %2) lies outside the %3 x %4 image")
-                          .arg(hotspotX).arg(hotspotY).arg(image.width()).arg(image.height()));
+                          .arg(entry.hotspotX).arg(entry.hotspotY).arg(image.width()).arg(image.height()));
 
-    return QCursor(QPixmap::fromImage(image), hotspotX, hotspotY);
+    // A larger image is shown at the size of the first.
+    if (chosen > 0)
+        image.setDevicePixelRatio(qreal(image.width()) / entries[0].width);
+    return QCursor(QPixmap::fromImage(image), entry.hotspotX, entry.hotspotY);
 }

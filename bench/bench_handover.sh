@@ -8,7 +8,7 @@
 # display with a window manager and an office profile of the benchmark's own;
 # medians are compared. Prints TABLE rows for tools/run-benchmarks.sh.
 #
-#   bench_handover.sh BUILD_DIR [--runs N]
+#   tools/with-xvfb.sh --wm bench/bench_handover.sh BUILD_DIR [--runs N]
 set -euo pipefail
 
 build=$(cd "$1" && pwd)
@@ -20,8 +20,7 @@ while [ $# -gt 0 ]; do
         *) echo "usage: $0 BUILD_DIR [--runs N]" >&2; exit 2 ;;
     esac
 done
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../tests/e2e/display.sh"
+[ -n "${DISPLAY:-}" ] || { echo "run it on a display of its own: tools/with-xvfb.sh --wm $0 ..." >&2; exit 2; }
 watch="$build/bench/bench_windowwatch"
 exe="$build/tamberlyn"
 [ -x "$watch" ] && [ -x "$exe" ] || { echo "build bench_windowwatch and tamberlyn first" >&2; exit 2; }
@@ -63,12 +62,10 @@ cleanup() {
     end_program
     end_office
     rm -f "/tmp/OSL_PIPE_$(id -u)_tamberlyn-$(id -u)-$(printf '%s' "file://$profile" | sha1sum | cut -c1-12)"
-    stop_display
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-start_display
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" TAMBERLYN_OFFICE_PROFILE="file://$profile"
 mkdir -p "$HOME/Desktop" "$work/shell"
 # The shell opens the same templates, from a folder of their own.

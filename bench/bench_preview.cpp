@@ -43,12 +43,15 @@ int entryAt(int step)
     return step % 18 + 2 > 18 ? 1 : step % 18 + 2;
 }
 
+// The new preview is on show, at the picture's size whatever the screen's
+// device pixel ratio.
 void verifyShown(const Fixture::Window &window, int entry, qint64 previousKey)
 {
     const QPixmap shown = window.Picture1()->pixmap();
     QPixmap expected;
     expected.loadFromData(window.pictures.at(entry - 1).Picture, "JPG");
-    if (shown.isNull() || shown.cacheKey() == previousKey || shown.size() != expected.size())
+    if (shown.isNull() || shown.cacheKey() == previousKey
+        || shown.deviceIndependentSize().toSize() != expected.size())
         qFatal("entry %d: the preview was not set", entry);
 }
 
@@ -99,11 +102,12 @@ int main(int argc, char *argv[])
 
     const double median = BenchSupport::median(switchMs);
     const double clickMedian = BenchSupport::median(clickMs);
-    std::printf("preview switch, %d rounds over the 18 entries\n", Rounds);
+    std::printf("preview switch, %d rounds over the 18 entries, device pixel ratio %g\n", Rounds,
+                window.Picture1()->devicePixelRatioF());
     std::printf("  selection change   median %6.3f ms   max %6.3f ms   (%lld samples)\n", median,
-                maxOf(switchMs), (long long)switchMs.size());
+                maxOf(switchMs), static_cast<long long>(switchMs.size()));
     std::printf("  mouse click        median %6.3f ms   max %6.3f ms   (%lld samples)\n", clickMedian,
-                maxOf(clickMs), (long long)clickMs.size());
+                maxOf(clickMs), static_cast<long long>(clickMs.size()));
     std::printf("  goal: median under 2 ms\n");
     std::printf("TABLE\tpreview switch (median)\t%.3f ms\t-\tmax %.3f ms\t< 2 ms\t%s\n", median,
                 maxOf(switchMs), median < 2.0 ? "yes" : "no");

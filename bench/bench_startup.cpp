@@ -34,7 +34,7 @@ long long monotonicNanoseconds()
 {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
 double median(std::vector<double> values)
@@ -80,7 +80,7 @@ Sample runOnce(const Program &program, const std::string &stderrLog)
         const int log = open(stderrLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
         if (log >= 0)
             dup2(log, STDERR_FILENO);
-        execl(program.path, program.path, (char *)nullptr);
+        execl(program.path, program.path, static_cast<char *>(nullptr));
         _exit(127);
     }
     close(pipeFds[1]);
@@ -146,7 +146,7 @@ int main(int argc, char *argv[])
     if (xvfb) {
         const std::string runsText = std::to_string(runs);
         execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24", argv[0], "--runs",
-               runsText.c_str(), "--platform", "xcb", (char *)nullptr);
+               runsText.c_str(), "--platform", "xcb", static_cast<char *>(nullptr));
         std::perror("xvfb-run");
         return 1;
     }

@@ -54,8 +54,8 @@ bool Shown(Display *display, const std::string &title)
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
-    if (XGetWindowProperty(display, DefaultRootWindow(display), clientList, 0, 4096, False, XA_WINDOW, &type,
-                           &format, &count, &after, &data)
+    if (XGetWindowProperty(display, XDefaultRootWindow(display), clientList, 0, 4096, False, XA_WINDOW, &type, &format,
+                           &count, &after, &data)
             != Success
         || !data)
         return false;

@@ -32,7 +32,8 @@ public:
     virtual ~SpecialFolders() = default;
 
     // The file-system path of a special folder without a trailing separator,
-    // or the empty text when the platform cannot name it.
+    // or the empty text when the platform cannot name it. Where the platform
+    // names a desktop that does not exist, the desktop is the home folder.
     virtual QString path(int folderId) const = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "core/platform.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
@@ -18,6 +19,10 @@ public:
     }
 };
 
+// The desktop is the XDG desktop folder when it exists. A fresh account often
+// has none (no ~/Desktop, or no user-dirs entry for it), and the XDG rules
+// then treat the home folder as the desktop: proposing a folder that is not
+// there would only make the first Start fail.
 class XdgFolders : public SpecialFolders
 {
 public:
@@ -25,7 +30,12 @@ public:
     {
         if (folderId != Desktop)
             return {};
-        return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        // cleanPath: user-dirs.dirs names a desktop switched off as "$HOME/".
+        const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+        if (!desktop.isEmpty() && QFileInfo(desktop).isDir())
+            return QDir::cleanPath(desktop);
+        const QString home = QDir::homePath();
+        return QFileInfo(home).isDir() ? QDir::cleanPath(home) : QString();
     }
 };
 

@@ -76,8 +76,8 @@ std::unique_ptr<OfficeAutomation::Connector> LoadModule(const QString &officePro
                               .arg(library->errorString()));
         module = library.release();
     }
-    const auto entry = reinterpret_cast<TamberlynOfficeConnectorEntry>(
-        module->resolve(TAMBERLYN_OFFICE_CONNECTOR_ENTRY));
+    const auto entry =
+        reinterpret_cast<TamberlynOfficeConnectorEntry>(module->resolve(TAMBERLYN_OFFICE_CONNECTOR_ENTRY));
     OfficeAutomation::Connector *connector =
         entry ? entry(OfficeAutomation::InterfaceVersion, officeProgramFolder.toUtf8().constData()) : nullptr;
     if (!connector)
@@ -118,8 +118,8 @@ public:
             return;
         const OfficeAutomation::Outcome outcome = m_document->show();
         if (!outcome.ok)
-            throw Failure(QStringLiteral("LibreOffice Impress could not show the document: %1")
-                              .arg(Message(outcome.message)));
+            throw Failure(
+                QStringLiteral("LibreOffice Impress could not show the document: %1").arg(Message(outcome.message)));
     }
 
 private:
@@ -130,10 +130,7 @@ private:
 class ImpressProgram : public PresentationProgram
 {
 public:
-    ImpressProgram(ProcessStarter &processes, ImpressSetup setup)
-        : m_processes(processes), m_setup(std::move(setup))
-    {
-    }
+    ImpressProgram(ProcessStarter &processes, ImpressSetup setup) : m_processes(processes), m_setup(std::move(setup)) {}
 
     // Looks only at files: nothing is started and nothing of the office is
     // loaded, so start-up stays fast.
@@ -146,8 +143,8 @@ public:
             arguments << QStringLiteral("-env:UserInstallation=") + m_setup.profileUrl;
         arguments << QStringLiteral("--nologo") << QStringLiteral("--nodefault") << QStringLiteral("--norestore")
                   << QStringLiteral("--accept=pipe,name=%1;urp;").arg(m_setup.pipeName);
-        m_launch = m_processes.startDetached(Locate(m_processes), arguments, WorkingFolder,
-                                             ProcessStarter::Show::Maximized);
+        m_launch =
+            m_processes.startDetached(Locate(m_processes), arguments, WorkingFolder, ProcessStarter::Show::Maximized);
     }
 
     std::unique_ptr<PresentationSession> obtain() override

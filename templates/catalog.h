@@ -5,12 +5,21 @@
 #include <QPixmap>
 #include <QString>
 
-// One picture of ImageList1: the template's display name and its preview (JPEG bytes).
+// One picture of ImageList1: the template's display name and its preview
+// (JPEG bytes), and where the same preview drawn at twice the size lies, for
+// screens of two device pixels per pixel (a resource or file path; empty
+// when there is none). The large one is read only when a dense screen shows
+// it, so it costs start-up nothing.
 struct CatalogPicture
 {
     QString Tag;
     QByteArray Picture;
+    QString Picture2x = {};
 };
+
+// The bytes at a resource or file path: a resource stored uncompressed (as
+// JPEG pictures are) without a copy; empty when there is nothing there.
+QByteArray PictureBytes(const QString &path);
 
 // The program's own catalog pictures, read from its resources.
 QList<CatalogPicture> CatalogPicturesFromResources();
@@ -31,9 +40,12 @@ public:
     // The display name of entry `entry` (1-based).
     QString Name(int entry) const;
 
-    // The preview of entry `entry` (1-based), decoded. Throws Failure when the
-    // entry does not exist or its picture cannot be read.
-    QPixmap Preview(int entry) const;
+    // The preview of entry `entry` (1-based), decoded for a screen of
+    // `devicePixelRatio` device pixels per pixel: the picture itself at 1, on
+    // a denser screen the one drawn at twice the size, brought to the
+    // screen's pixels and shown at the same size as the picture. Throws
+    // Failure when the entry does not exist or its picture cannot be read.
+    QPixmap Preview(int entry, qreal devicePixelRatio = 1.0) const;
 
 private:
     QList<CatalogPicture> m_pictures;

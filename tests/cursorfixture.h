@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
+#include <QPoint>
 #include <QtEndian>
 
 namespace CursorFixture {
@@ -45,6 +46,32 @@ inline QByteArray CursorBytes(quint16 hotspotX, quint16 hotspotY, const QImage &
     qToLittleEndian<quint16>(hotspotX, bytes.data() + HotspotXOffset);
     qToLittleEndian<quint16>(hotspotY, bytes.data() + HotspotYOffset);
     return bytes;
+}
+
+// The same picture drawn at twice the size: the red block at (8, 8).
+inline QImage LargePicture()
+{
+    QImage image(64, 64, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.fillRect(8, 8, 24, 40, QColor(0, 0, 255));
+    return image;
+}
+
+// A cursor file of two images, one directory entry each: two single-image
+// files put together, their pictures one after the other.
+inline QByteArray TwoImageCursorBytes(QPoint smallHotspot, QPoint largeHotspot, const QImage &small = Picture(),
+                                      const QImage &large = LargePicture())
+{
+    const QByteArray first = CursorBytes(smallHotspot.x(), smallHotspot.y(), small);
+    const QByteArray second = CursorBytes(largeHotspot.x(), largeHotspot.y(), large);
+    const QByteArray firstData = first.mid(6 + 16);
+    const QByteArray secondData = second.mid(6 + 16);
+    QByteArray bytes = first.left(6) + first.mid(6, 16) + second.mid(6, 16);
+    qToLittleEndian<quint16>(2, bytes.data() + CountOffset);
+    qToLittleEndian<quint32>(6 + 2 * 16, bytes.data() + ImageOffsetOffset);
+    qToLittleEndian<quint32>(6 + 2 * 16 + firstData.size(), bytes.data() + ImageOffsetOffset + 16);
+    return bytes + firstData + secondData;
 }
 
 inline void PutU16(QByteArray &bytes, int offset, quint16 value)

@@ -1,8 +1,13 @@
 // The real folder picker and message boxes, driven offscreen.
 
+#include "app/form1_lifecycle.h"
 #include "core/applicationtitle.h"
+#include "core/environment.h"
 #include "core/errorreport.h"
+#include "core/platform.h"
+#include "templates/catalog.h"
 #include "ui/addfolder.h"
+#include "ui/form1.h"
 #include "ui/help.h"
 #include "ui/qtdialogs.h"
 
@@ -11,6 +16,7 @@
 #include <QDialogButtonBox>
 #include <QPushButton>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -18,11 +24,15 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QLabel>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <functional>
+
+#include "fakeplatform.h"
+#include "fakepresentationprogram.h"
 
 namespace {
 
@@ -108,9 +118,12 @@ private slots:
     void cancelGivesEmptyText();
     void missingInitialFolderOpensAtTheDefault();
     void aFileCannotBeConfirmed();
+    void browsingWritesOnlyTheTwoValues();
 
     void messageBox_data();
     void messageBox();
+    void boxHoldsItsCaption_data();
+    void boxHoldsItsCaption();
     void messageBoxBelongsToTheMainWindow();
 
 private:
@@ -219,6 +232,67 @@ void TestAddFolder::aFileCannotBeConfirmed()
     QVERIFY(stillOpen);
 }
 
+// The whole program over the real settings store and the real picker: after
+// a pick and a cancel, the configuration folder holds our one file with the
+// two values, and nothing of the picker's own.
+void TestAddFolder::browsingWritesOnlyTheTwoValues()
+{
+    // CTest gives each suite a configuration folder of its own; never empty
+    // a person's.
+    const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty())
+        QSKIP("needs XDG_CONFIG_HOME pointing at a folder of the test's own");
+    QDir(config).removeRecursively();
+    QVERIFY(QDir().mkpath(config));
+
+    const QString work = m_dir->path() + QStringLiteral("/Start/Work");
+    const std::unique_ptr<SettingsLocation> settings = PlatformSettingsLocation();
+    FakeSpecialFolders desktop;
+    desktop.folders.insert(SpecialFolders::Desktop, m_dir->path());
+    FakePresentationProgram program;
+    const Environment environment{m_dir->path(), m_dialogs, *settings, desktop};
+    Form1 form(environment, program, Catalog(CatalogPicturesFromResources()));
+    Form1Lifecycle lifecycle(form, environment, program);
+    lifecycle.Form_Load();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *browse = form.findChild<QPushButton *>(QStringLiteral("PushButton7"));
+    QVERIFY(browse);
+
+    bool picked = false;
+    WhenShown<QFileDialog>([&](QFileDialog *dialog) {
+        picked = true;
+        dialog->setDirectory(work);
+        Confirm(dialog);
+    });
+    browse->click();
+    QVERIFY(picked);
+    bool cancelled = false;
+    WhenShown<QFileDialog>([&](QFileDialog *dialog) {
+        cancelled = true;
+        dialog->setDirectory(m_dir->path());
+        dialog->reject();
+    });
+    browse->click();
+    QVERIFY(cancelled);
+
+    QStringList files;
+    QDirIterator found(config, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    while (found.hasNext()) {
+        const QFileInfo info(found.next());
+        if (!info.isDir())
+            files << QDir(config).relativeFilePath(info.filePath());
+    }
+    QCOMPARE(files, QStringList{QStringLiteral("Varnolt/Tamberlyn.conf")});
+    QSettings stored(config + QStringLiteral("/Varnolt/Tamberlyn.conf"), QSettings::IniFormat);
+    QStringList keys = stored.allKeys();
+    keys.sort();
+    QCOMPARE(keys, (QStringList{QStringLiteral("Tamberlyn/LastFolderDot"), QStringLiteral("Tamberlyn/Output Folder")}));
+    QCOMPARE(stored.value(QStringLiteral("Tamberlyn/LastFolderDot")).toString(), work);
+    QCOMPARE(stored.value(QStringLiteral("Tamberlyn/Output Folder")).toString(), work + QLatin1Char('/'));
+}
+
 void TestAddFolder::messageBox_data()
 {
     QTest::addColumn<QString>("text");
@@ -293,6 +367,53 @@ void TestAddFolder::messageBox()
     QVERIFY(!okHasIcon);
     // Lines that fit on the screen stand as written, never broken in two.
     QVERIFY(linesFit);
+}
+
+void TestAddFolder::boxHoldsItsCaption_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("caption"); // empty: the application title
+
+    QTest::newRow("Done.") << QStringLiteral("Done.") << QString();
+    QTest::newRow("Invalid File") << QStringLiteral("Invalid file.") << QStringLiteral("Invalid File");
+    QTest::newRow("Application Error") << QStringLiteral("x") << QStringLiteral("Application Error");
+}
+
+// However short the message, the box leaves its title bar room for the whole
+// caption in a bold face beside an icon and three buttons (each taken as a
+// square a line high), and offers neither minimise nor maximise.
+void TestAddFolder::boxHoldsItsCaption()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, caption);
+
+    bool shown = false;
+    QString seenCaption;
+    int width = 0;
+    Qt::WindowFlags flags;
+    QFont font;
+    WhenShown<QMessageBox>([&](QMessageBox *box) {
+        shown = true;
+        seenCaption = box->windowTitle();
+        width = box->width();
+        flags = box->windowFlags();
+        font = box->font();
+        box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
+    });
+
+    m_dialogs.message(text, caption);
+
+    QVERIFY(shown);
+    QCOMPARE(seenCaption, caption.isEmpty() ? ApplicationTitle() : caption);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int needed = metrics.horizontalAdvance(seenCaption) + 4 * metrics.height();
+    QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 wide, the caption needs %2").arg(width).arg(needed)));
+    QVERIFY(flags.testFlag(Qt::CustomizeWindowHint));
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
 }
 
 void TestAddFolder::messageBoxBelongsToTheMainWindow()

@@ -17,6 +17,7 @@
 #include "filebytes.h"
 #include "fakepresentationprogram.h"
 #include "guards.h"
+#include "needsroot.h"
 
 #include <QDir>
 #include <QFile>
@@ -159,10 +160,11 @@ void TestFaults::createAndExpectSuccess()
 
 void TestFaults::readOnlyOutputFolder()
 {
+    TAMBERLYN_REQUIRE_ROOT("needs root to mount a read-only filesystem");
     const QString folder = m_dir->filePath(QStringLiteral("readonly"));
     TmpfsMount mount(folder, QStringLiteral("1m"));
     if (!mount.mounted())
-        QSKIP("needs root to mount a read-only filesystem");
+        TAMBERLYN_SKIP_UNLESS_CI("could not mount a tmpfs filesystem");
     const QString earlier = folder + QStringLiteral("/Blue Swoosh.potx");
     QVERIFY(writeFile(earlier, Earlier));
     QVERIFY(mount.makeReadOnly());
@@ -179,10 +181,11 @@ void TestFaults::readOnlyOutputFolder()
 
 void TestFaults::fullOutputFilesystem()
 {
+    TAMBERLYN_REQUIRE_ROOT("needs root to mount a small filesystem");
     const QString folder = m_dir->filePath(QStringLiteral("full"));
     TmpfsMount mount(folder, QStringLiteral("64k"));
     if (!mount.mounted())
-        QSKIP("needs root to mount a small filesystem");
+        TAMBERLYN_SKIP_UNLESS_CI("could not mount a tmpfs filesystem");
     const QString earlier = folder + QStringLiteral("/Blue Swoosh.potx");
     QVERIFY(writeFile(earlier, Earlier));
     m_inputs.folder = folder;
@@ -246,10 +249,11 @@ void TestFaults::unreadableSettings()
 
 void TestFaults::unwritableSettings()
 {
+    TAMBERLYN_REQUIRE_ROOT("needs root to mount a read-only filesystem");
     const QString folder = m_dir->filePath(QStringLiteral("config"));
     TmpfsMount mount(folder, QStringLiteral("1m"));
     if (!mount.mounted())
-        QSKIP("needs root to mount a read-only filesystem");
+        TAMBERLYN_SKIP_UNLESS_CI("could not mount a tmpfs filesystem");
     const QString file = folder + QStringLiteral("/Varnolt/Tamberlyn.conf");
     const FakeSettingsLocation location(file);
     SettingsStore::SaveSetting(location, SettingsStore::OutputFolderKey, QStringLiteral("/kept/"));

@@ -2,7 +2,9 @@
 
 #include "core/errorreport.h"
 #include "core/failure.h"
+#include "ui/help.h"
 
+#include "catalogtable.h"
 #include "form1fixture.h"
 
 #include <QApplication>
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -20,16 +23,13 @@ using namespace Fixture;
 
 namespace {
 
-const QStringList CatalogNames{
-    QStringLiteral("Blue and Purple Rays"), QStringLiteral("Blue Light and Shadow"),
-    QStringLiteral("Blue Polka Dot"), QStringLiteral("Blue Streaks"),
-    QStringLiteral("Blue Swoosh"), QStringLiteral("Blue with Green Bar"),
-    QStringLiteral("Blue with White Cloud Border"), QStringLiteral("Blue-Green Light and Shadow"),
-    QStringLiteral("Green Swirls"), QStringLiteral("Green with White Fence"),
-    QStringLiteral("Purple Brushed Metal and Curves"), QStringLiteral("Purple Grid"),
-    QStringLiteral("Purple Light and Shadow"), QStringLiteral("Purple Swirl"),
-    QStringLiteral("Purple Texture"), QStringLiteral("Purple"), QStringLiteral("Teal Grid"),
-    QStringLiteral("Teal Light Rays")};
+// The eighteen names in catalog order, from the tests' one catalog table.
+const QStringList CatalogNames = [] {
+    QStringList names;
+    for (const ExpectedCatalogEntry &entry : expectedCatalog())
+        names << QString::fromUtf8(entry.name);
+    return names;
+}();
 
 QStringList ListedNames(const QTreeWidget *list)
 {
@@ -68,6 +68,9 @@ private slots:
     void windowFrame();
     void fontsAndColours();
     void focusAndTabOrder();
+    void keysPressTheFocusedButton_data();
+    void keysPressTheFocusedButton();
+    void focusedRowShowsAMark();
     void centredWhenShown();
 
     void catalogAfterStartUp();
@@ -111,9 +114,7 @@ void TestForm1::controlRectangles()
 
     Store store;
     Window window(store);
-    window.Form_Load();
-    window.form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    QVERIFY(window.StartAndShow());
 
     auto *control = window.form->findChild<QWidget *>(name);
     QVERIFY(control);
@@ -198,14 +199,119 @@ void TestForm1::focusAndTabOrder()
     }
 }
 
+void TestForm1::keysPressTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("pressed"); // the button that must be clicked once; empty: none
+
+    const struct
+    {
+        const char *name;
+        int key;
+    } keys[] = {{"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}, {"Space", Qt::Key_Space}};
+    for (const char *button : {"PushButton1", "PushButton2", "PushButton7"})
+        for (const auto &key : keys)
+            QTest::addRow("%s, %s", button, key.name) << QString::fromLatin1(button) << key.key
+                                                      << QString::fromLatin1(button);
+    // Enter elsewhere presses no button: there is no default button.
+    QTest::newRow("Text1, Return") << QStringLiteral("Text1") << int(Qt::Key_Return) << QString();
+    QTest::newRow("ListView1, Return") << QStringLiteral("ListView1") << int(Qt::Key_Return) << QString();
+}
+
+// Enter and Space each press the focused push button once, and what that
+// button does happens: the creation, the help notice, the folder picker.
+void TestForm1::keysPressTheFocusedButton()
+{
+    QFETCH(QString, focused);
+    QFETCH(int, key);
+    QFETCH(QString, pressed);
+
+    Store store;
+    Window window(store, Pictures(CatalogNames));
+    Form1 &form = *window.form;
+    window.Form_Load();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QWidget *target = form.findChild<QWidget *>(focused);
+    QVERIFY(target);
+    target->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+
+    QList<std::pair<QString, QSharedPointer<QSignalSpy>>> spies;
+    for (QPushButton *button : {window.PushButton1(), window.PushButton2(), window.PushButton7()})
+        spies.append({button->objectName(), QSharedPointer<QSignalSpy>::create(button, &QPushButton::clicked)});
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+
+    for (const auto &[name, spy] : spies)
+        QCOMPARE(spy->count(), name == pressed ? 1 : 0);
+    const QStringList texts = window.dialogs.texts();
+    if (pressed == QLatin1String("PushButton1")) {
+        // No templates.dat in the window's program folder: the creation says so.
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts[0].contains(QStringLiteral("templates.dat")), qPrintable(texts[0]));
+    } else if (pressed == QLatin1String("PushButton2")) {
+        QCOMPARE(texts, QStringList{HelpNoticeText()});
+    } else if (pressed == QLatin1String("PushButton7")) {
+        QCOMPARE(window.dialogs.browses.size(), 1);
+        QVERIFY(texts.isEmpty());
+    } else {
+        QVERIFY(texts.isEmpty());
+        QVERIFY(window.dialogs.browses.isEmpty());
+    }
+}
+
+// The row with the keyboard focus carries a dotted frame in the colour of its
+// text while the list has the focus, however it got it, and none otherwise.
+void TestForm1::focusedRowShowsAMark()
+{
+    Store store;
+    Window window(store, Pictures(CatalogNames));
+    Form1 &form = *window.form;
+    window.Form_Load();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTreeWidget *list = window.ListView1();
+    QTRY_COMPARE(QApplication::focusWidget(), list);
+
+    // Pixels of the text colour on the line just inside the row's top edge,
+    // where neither the highlight nor the text of the row draws that colour.
+    const auto markPixels = [list](int position) {
+        const QRect row = list->visualItemRect(list->topLevelItem(position - 1));
+        const QImage image = list->viewport()->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        const bool selected = list->topLevelItem(position - 1)->isSelected();
+        const QColor ink = list->palette().color(selected ? QPalette::HighlightedText : QPalette::Text);
+        int count = 0;
+        for (int x = row.left() + 2; x < row.right() - 2; ++x)
+            count += image.pixelColor(QPoint(x, row.top() + 1) * ratio) == ink;
+        return std::pair(count, row.width());
+    };
+
+    // Focused at start-up, on the selected first row.
+    auto [marked, width] = markPixels(1);
+    QVERIFY2(marked > width / 4, qPrintable(QStringLiteral("%1 of %2").arg(marked).arg(width)));
+    QCOMPARE(markPixels(2).first, 0);
+
+    // The focus elsewhere: no mark.
+    window.PushButton1()->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), window.PushButton1());
+    QCOMPARE(markPixels(1).first, 0);
+
+    // Back by a click on another row: the mark moves with the focus.
+    ClickItem(list, 3);
+    QTRY_COMPARE(QApplication::focusWidget(), list);
+    QCOMPARE(markPixels(1).first, 0);
+    QVERIFY(markPixels(3).first > width / 4);
+}
+
 void TestForm1::centredWhenShown()
 {
     Store store;
     Window window(store);
     Form1 &form = *window.form;
-    window.Form_Load();
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(window.StartAndShow());
 
     const QRect available = form.screen()->availableGeometry();
     QVERIFY(qAbs(form.geometry().center().x() - available.center().x()) <= 1);
@@ -219,7 +325,6 @@ void TestForm1::catalogAfterStartUp()
 {
     Store store;
     Window window(store);
-    Form1 &form = *window.form;
     // The catalog the program carries.
     QCOMPARE(window.pictures.size(), CatalogNames.size());
     window.Form_Load();
@@ -238,11 +343,8 @@ void TestForm1::clickShowsThatEntrysPicture_data()
 {
     QTest::addColumn<int>("position");
     QTest::addColumn<int>("height");
-    for (int position = 1; position <= CatalogNames.size(); ++position) {
-        const bool taller = (position >= 12 && position <= 15) || position >= 17;
-        QTest::addRow("%d %s", position, qPrintable(CatalogNames[position - 1]))
-            << position << (taller ? 413 : 412);
-    }
+    for (const ExpectedCatalogEntry &entry : expectedCatalog())
+        QTest::addRow("%d %s", entry.position, entry.name) << entry.position << entry.previewHeight;
 }
 
 // Every entry of the catalog the program carries shows its own picture,
@@ -254,10 +356,7 @@ void TestForm1::clickShowsThatEntrysPicture()
 
     Store store;
     Window window(store);
-    Form1 &form = *window.form;
-    window.Form_Load();
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(window.StartAndShow());
 
     ClickItem(window.ListView1(), position);
     QCOMPARE(window.SelectedPosition(), position);
@@ -281,10 +380,7 @@ void TestForm1::purpleShowsTheSixteenthPicture()
 {
     Store store;
     Window window(store, Pictures(CatalogNames));
-    Form1 &form = *window.form;
-    window.Form_Load();
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(window.StartAndShow());
 
     QCOMPARE(window.ListView1()->topLevelItem(15)->text(0), QStringLiteral("Purple"));
     ClickItem(window.ListView1(), 16);
@@ -317,10 +413,7 @@ void TestForm1::clickingTheSelectedItemAgain()
 {
     Store store;
     Window window(store, Pictures(CatalogNames));
-    Form1 &form = *window.form;
-    window.Form_Load();
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(window.StartAndShow());
 
     ClickItem(window.ListView1(), 5);
     window.Picture1()->clear(); // so that showing it again can be seen
@@ -336,9 +429,7 @@ void TestForm1::emptyImageList()
     Store store;
     Window window(store, QList<CatalogPicture>{});
     Form1 &form = *window.form;
-    window.Form_Load();
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(window.StartAndShow());
 
     QCOMPARE(window.ListView1()->topLevelItemCount(), 0);
     QCOMPARE(window.ListView1()->headerItem()->text(0), QStringLiteral("Presentations"));
@@ -474,9 +565,7 @@ void TestForm1::closingEndsAndWritesNothing()
     Store store;
     Window window(store);
     Form1 &form = *window.form;
-    window.Form_Load();
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(window.StartAndShow());
     QVERIFY(QFile::exists(store.file()));
     QVERIFY(QFile::remove(store.file()));
 

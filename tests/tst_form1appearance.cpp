@@ -190,9 +190,7 @@ void TestForm1Appearance::helpShowsTheNotice()
 {
     Fixture::Store store;
     Fixture::Window window(store);
-    window.Form_Load();
-    window.form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    QVERIFY(window.StartAndShow());
 
     QTest::mouseClick(window.PushButton2(), Qt::LeftButton);
 

@@ -58,10 +58,7 @@ void TestForm1Creation::startButtonWritesTheClickedEntry()
     QVERIFY(QFile::copy(QStringLiteral(TAMBERLYN_BUILD_DIR "/templates.dat"),
                         window.programFile(QStringLiteral("templates.dat"))));
     QTemporaryDir output;
-    Form1 &form = *window.form;
-    window.Form_Load();
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QVERIFY(window.StartAndShow());
     window.Text1()->setText(output.path());
 
     if (position > 0) {

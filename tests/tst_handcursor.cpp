@@ -23,6 +23,10 @@ private slots:
     void damagedFileIsAFailure_data();
     void damagedFileIsAFailure();
     void noDamageCrashesTheReader();
+    void largerImageForDenserScreens_data();
+    void largerImageForDenserScreens();
+    void damagedLargerImageIsAFailure_data();
+    void damagedLargerImageIsAFailure();
 
     void customModeShowsTheImageOnlyWhenLoaded();
 
@@ -104,7 +108,7 @@ void TestHandCursor::damagedFileIsAFailure_data()
         << changed([](QByteArray &b) { PutU16(b, HotspotYOffset, 0xffff); }) << QStringLiteral("the hotspot (7, 65535) lies outside the 32 x 32 image");
     QTest::newRow("image data is not a picture")
         << changed([](QByteArray &b) { b.replace(6 + 16, b.size() - 22, QByteArray(b.size() - 22, '\x7f')); })
-        << QStringLiteral("its image cannot be read (");
+        << QStringLiteral("its first image cannot be read (");
 }
 
 void TestHandCursor::damagedFileIsAFailure()
@@ -158,6 +162,97 @@ void TestHandCursor::noDamageCrashesTheReader()
     }
     // Some changes are harmless (colour count, a pixel); most are not.
     QVERIFY(accepted < damaged.size());
+}
+
+void TestHandCursor::largerImageForDenserScreens_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("twoImages");
+    QTest::addColumn<bool>("large"); // the 64 x 64 image is the pointer
+
+    QTest::newRow("1, two images") << qreal(1) << true << false;
+    QTest::newRow("1.25, two images: nearer the small one") << qreal(1.25) << true << false;
+    QTest::newRow("1.5, two images") << qreal(1.5) << true << true;
+    QTest::newRow("2, two images") << qreal(2) << true << true;
+    QTest::newRow("3, two images") << qreal(3) << true << true;
+    QTest::newRow("2, one image") << qreal(2) << false << false;
+}
+
+// On a denser screen the larger image of the file is the pointer, shown at
+// the small one's size, with the hotspot its own entry records (in its own
+// pixels, as the X server takes a cursor's hotspot); without one, the small
+// image as on any screen.
+void TestHandCursor::largerImageForDenserScreens()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(bool, twoImages);
+    QFETCH(bool, large);
+    QVERIFY(WriteFile(path(), twoImages ? TwoImageCursorBytes({7, 9}, {15, 19}) : CursorBytes(7, 9)));
+
+    const QCursor cursor = LoadCursorFile(path(), ratio);
+
+    QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+    const QImage image = cursor.pixmap().toImage();
+    QCOMPARE(cursor.pixmap().deviceIndependentSize(), QSizeF(32, 32));
+    if (large) {
+        QCOMPARE(image.size(), QSize(64, 64));
+        QCOMPARE(cursor.pixmap().devicePixelRatio(), 2.0);
+        QCOMPARE(cursor.hotSpot(), QPoint(15, 19));
+        QCOMPARE(image.pixelColor(8, 8), QColor(0, 0, 255));
+    } else {
+        QCOMPARE(image.size(), QSize(32, 32));
+        QCOMPARE(cursor.hotSpot(), QPoint(7, 9));
+        QCOMPARE(image.pixelColor(4, 4), QColor(255, 0, 0));
+    }
+}
+
+void TestHandCursor::damagedLargerImageIsAFailure_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("described");
+
+    const QByteArray good = TwoImageCursorBytes({7, 9}, {15, 19});
+    const int second = 6 + 16;
+    auto changed = [&](auto change) {
+        QByteArray bytes = good;
+        change(bytes);
+        return bytes;
+    };
+    QTest::newRow("second image empty")
+        << changed([&](QByteArray &b) { PutU32(b, second + 8, 0); }) << QStringLiteral("second image is empty");
+    QTest::newRow("second image past the end")
+        << changed([&](QByteArray &b) { PutU32(b, second + 8, 0x7fffffffu); })
+        << QStringLiteral("second image lies outside the image data");
+    QTest::newRow("second image inside the directory")
+        << changed([&](QByteArray &b) { PutU32(b, second + 12, 10); })
+        << QStringLiteral("second image lies outside the image data");
+    QTest::newRow("second hotspot outside its image")
+        << changed([&](QByteArray &b) { PutU16(b, second + 4, 64); }) << QStringLiteral("hotspot (64, 19)");
+    QTest::newRow("second image data is not a picture")
+        << changed([&](QByteArray &b) {
+               const int at = int(qFromLittleEndian<quint32>(b.constData() + second + 12));
+               b.replace(at, 40, QByteArray(40, '\x7f'));
+           })
+        << QStringLiteral("second image cannot be read");
+}
+
+// A damaged entry is a damaged file whichever image the screen needs; the
+// picture itself is only read for the image that is used.
+void TestHandCursor::damagedLargerImageIsAFailure()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, described);
+    QVERIFY(WriteFile(path(), bytes));
+
+    const bool pictureOnly = described.contains(QLatin1String("cannot be read"));
+    if (pictureOnly)
+        QCOMPARE(LoadCursorFile(path(), 1).pixmap().size(), QSize(32, 32));
+    try {
+        LoadCursorFile(path(), pictureOnly ? 2 : 1);
+        QFAIL("a damaged cursor file was accepted");
+    } catch (const Failure &failure) {
+        QVERIFY2(failure.description().contains(described), qPrintable(failure.description()));
+    }
 }
 
 void TestHandCursor::customModeShowsTheImageOnlyWhenLoaded()

@@ -136,12 +136,18 @@ void TestImpressProgram::presenceLooksAtTheOfficesFilesOnly_data()
     QTest::addColumn<QString>("soffice");     // office, draw-only, link, none
     QTest::addColumn<QString>("libreoffice"); // the same, for the other name
     QTest::addColumn<bool>("installed");
-    QTest::newRow("soffice with Impress") << "office" << "none" << true;
-    QTest::newRow("libreoffice only") << "none" << "office" << true;
-    QTest::newRow("a link on the search path") << "link" << "none" << true;
-    QTest::newRow("without Impress") << "draw-only" << "none" << false;
-    QTest::newRow("soffice first, without Impress") << "draw-only" << "office" << false;
-    QTest::newRow("neither") << "none" << "none" << false;
+    QTest::newRow("soffice with Impress") << "office"
+                                          << "none" << true;
+    QTest::newRow("libreoffice only") << "none"
+                                      << "office" << true;
+    QTest::newRow("a link on the search path") << "link"
+                                               << "none" << true;
+    QTest::newRow("without Impress") << "draw-only"
+                                     << "none" << false;
+    QTest::newRow("soffice first, without Impress") << "draw-only"
+                                                    << "office" << false;
+    QTest::newRow("neither") << "none"
+                             << "none" << false;
 }
 
 void TestImpressProgram::presenceLooksAtTheOfficesFilesOnly()
@@ -226,25 +232,23 @@ void TestImpressProgram::failuresAreReportedAtTheirLine_data()
     QTest::newRow("office missing at creation")
         << "no office" << QList<int>{118, 120, 122}
         << "LibreOffice Impress (soffice) could not be found on this computer." << QStringList{};
-    QTest::newRow("office cannot start")
-        << "start refused" << QList<int>{118, 120, 122}
-        << "LibreOffice Impress could not be started: Permission denied" << QStringList{};
+    QTest::newRow("office cannot start") << "start refused" << QList<int>{118, 120, 122}
+                                         << "LibreOffice Impress could not be started: Permission denied"
+                                         << QStringList{};
     QTest::newRow("automation module missing")
         << "no module" << QList<int>{118, 120, 122}
         << "The connection to LibreOffice Impress could not be made: tamberlyn-uno.so: cannot open" << QStringList{};
-    QTest::newRow("connection refused")
-        << "connection refused" << QList<int>{118, 120, 122}
-        << "LibreOffice Impress could not be reached: Connection refused" << QStringList{"connect tamberlyn-test"};
-    QTest::newRow("office never answers")
-        << "never listens" << QList<int>{118, 120, 122}
-        << "LibreOffice Impress did not answer within 0 seconds." << QStringList{};
+    QTest::newRow("connection refused") << "connection refused" << QList<int>{118, 120, 122}
+                                        << "LibreOffice Impress could not be reached: Connection refused"
+                                        << QStringList{"connect tamberlyn-test"};
+    QTest::newRow("office never answers") << "never listens" << QList<int>{118, 120, 122}
+                                          << "LibreOffice Impress did not answer within 0 seconds." << QStringList{};
     QTest::newRow("file cannot be loaded")
         << "load fails" << QList<int>{120}
         << "LibreOffice Impress could not open /w/Blue Swoosh.potx: the file does not exist"
         << QStringList{"connect tamberlyn-test", "load /w/Blue Swoosh.potx", "release desktop"};
     QTest::newRow("window cannot be shown")
-        << "show fails" << QList<int>{122}
-        << "LibreOffice Impress could not show the document: the window is gone"
+        << "show fails" << QList<int>{122} << "LibreOffice Impress could not show the document: the window is gone"
         << QStringList{"connect tamberlyn-test", "load /w/Blue Swoosh.potx", "show", "release document",
                        "release desktop"};
 }

@@ -61,8 +61,8 @@ void TestOfficeAutomation::initTestCase()
 
     QLibrary module(BuildDir + QStringLiteral("/tamberlyn-uno.so"));
     QVERIFY2(module.load(), qPrintable(module.errorString()));
-    const auto entry = reinterpret_cast<TamberlynOfficeConnectorEntry>(
-        module.resolve(TAMBERLYN_OFFICE_CONNECTOR_ENTRY));
+    const auto entry =
+        reinterpret_cast<TamberlynOfficeConnectorEntry>(module.resolve(TAMBERLYN_OFFICE_CONNECTOR_ENTRY));
     QVERIFY(entry);
     const QByteArray programFolder = QFileInfo(QFileInfo(soffice).canonicalFilePath()).path().toUtf8();
     QVERIFY(!entry(OfficeAutomation::InterfaceVersion + 1, programFolder.constData()));
@@ -117,8 +117,7 @@ void TestOfficeAutomation::nothingListensBeforeTheOfficeStarts()
 
     m_office.setProgram(QStandardPaths::findExecutable(QStringLiteral("soffice")));
     m_office.setArguments({QStringLiteral("-env:UserInstallation=") + m_profile, QStringLiteral("--headless"),
-                           QStringLiteral("--nologo"), QStringLiteral("--norestore"),
-                           QStringLiteral("--nodefault"),
+                           QStringLiteral("--nologo"), QStringLiteral("--norestore"), QStringLiteral("--nodefault"),
                            QStringLiteral("--accept=pipe,name=%1;urp;").arg(QString::fromStdString(m_pipe))});
     m_office.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_office.start();

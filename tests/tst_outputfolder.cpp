@@ -45,7 +45,6 @@ void TestOutputFolder::everyKeystrokeIsStored()
 {
     Store store;
     Window window(store);
-    Form1 &form = *window.form;
     window.Form_Load();
     window.Text1()->clear();
 
@@ -64,7 +63,6 @@ void TestOutputFolder::clearingStoresTheEmptyText()
 {
     Store store;
     Window window(store);
-    Form1 &form = *window.form;
     window.Form_Load();
     QCOMPARE(store.value(SettingsStore::OutputFolderKey), Desktop + QLatin1Char('/'));
 
@@ -125,7 +123,6 @@ void TestOutputFolder::pickedFolder()
 
     Store store;
     Window window(store);
-    Form1 &form = *window.form;
     window.Form_Load();
     window.dialogs.browseAnswers << chosen;
 
@@ -146,7 +143,6 @@ void TestOutputFolder::typingDoesNotMoveThePickersStart()
 {
     Store store;
     Window window(store);
-    Form1 &form = *window.form;
     window.Form_Load();
     window.dialogs.browseAnswers << QStringLiteral("/srv/picked");
     window.PushButton7()->click();
@@ -180,7 +176,6 @@ void TestOutputFolder::failureReadingLastFolder()
 {
     Store store;
     Window window(store);
-    Form1 &form = *window.form;
     window.Form_Load();
     window.dialogs.browseAnswers << QStringLiteral("/srv/earlier");
     window.PushButton7()->click();
@@ -207,7 +202,6 @@ void TestOutputFolder::failureOfThePicker()
     Store store;
     store.set(SettingsStore::LastFolderKey, QStringLiteral("/srv/picked"));
     Window window(store);
-    Form1 &form = *window.form;
     window.Form_Load();
     window.dialogs.failNextBrowse = true;
     window.dialogs.browseAnswers << QStringLiteral("/srv/never");
@@ -231,7 +225,6 @@ void TestOutputFolder::failureStoringLastFolder()
 {
     Store store;
     Window window(store);
-    Form1 &form = *window.form;
     window.Form_Load();
     window.dialogs.onBrowse = [&] { store.breakIt(); };
     window.dialogs.browseAnswers << QStringLiteral("/srv/new");
@@ -259,7 +252,6 @@ void TestOutputFolder::refusedOutputFolderIsToldOnce()
 {
     Store store;
     Window window(store);
-    Form1 &form = *window.form;
     window.Form_Load();
     store.breakIt();
 

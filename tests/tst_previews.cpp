@@ -3,6 +3,7 @@
 
 #include "catalogtable.h"
 #include "colourdistance.h"
+#include "sharpness.h"
 
 #include "templates/catalog.h"
 
@@ -59,6 +60,8 @@ private slots:
     void previewFormat_data();
     void previewFormat();
     void previewsLookDifferent();
+    void previewAtTwiceTheSize_data();
+    void previewAtTwiceTheSize();
 
 private:
     QList<CatalogPicture> m_pictures;
@@ -141,6 +144,43 @@ void TestPreviews::previewsLookDifferent()
         }
     }
     qInfo("closest pair: %s, distance %.1f", qPrintable(closestPair), closest);
+}
+
+void TestPreviews::previewAtTwiceTheSize_data()
+{
+    previewFormat_data();
+}
+
+// Each preview also comes drawn at twice the size for screens of two device
+// pixels per pixel: the same format, 1100 wide and twice the row's height,
+// the same picture (brought down to the small one's size it matches it as
+// closely as two renderings of one design do), and sharper than the small
+// one blown up to its size.
+void TestPreviews::previewAtTwiceTheSize()
+{
+    QFETCH(int, index);
+    QFETCH(int, height);
+    QVERIFY(index < m_pictures.size());
+    QVERIFY(!m_pictures[index].Picture2x.isEmpty());
+    const QByteArray jpeg = PictureBytes(m_pictures[index].Picture2x);
+    const JpegFrame f = frameOf(jpeg);
+    QCOMPARE(f.marker, 0xC0);
+    QCOMPARE(f.precision, 8);
+    QCOMPARE(f.components, 3);
+    QCOMPARE(f.width, 1100);
+    QCOMPARE(f.height, 2 * height);
+
+    const QImage large = QImage::fromData(jpeg, "jpeg").convertToFormat(QImage::Format_RGB32);
+    const QImage small = QImage::fromData(m_pictures[index].Picture, "jpeg").convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(large.size(), small.size() * 2);
+    const double distance = colourDistance(large, small);
+    const double sharp = HighFrequencyEnergy(large);
+    const double blownUp =
+        HighFrequencyEnergy(small.scaled(large.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    qInfo("colour distance %.2f; fine detail %.1f against %.1f blown up (%.2f x)", distance, sharp, blownUp,
+          sharp / blownUp);
+    QVERIFY2(distance < 3, qPrintable(QString::number(distance)));
+    QVERIFY2(sharp > 3 * blownUp, qPrintable(QStringLiteral("%1 against %2").arg(sharp).arg(blownUp)));
 }
 
 QTEST_GUILESS_MAIN(TestPreviews)

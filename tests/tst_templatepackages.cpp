@@ -4,6 +4,7 @@
 
 #include "catalogtable.h"
 #include "fakedialogs.h"
+#include "packagezip.h"
 
 #include "core/programfolder.h"
 #include "templates/archive.h"
@@ -13,50 +14,18 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QRectF>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtEndian>
 #include <QtTest>
 
-#include <zip.h>
-
 namespace {
 
 const QString BuildDir = QStringLiteral(TAMBERLYN_BUILD_DIR);
 
-using Parts = QMap<QString, QByteArray>; // zip entry name -> bytes, every entry
-
-// Every entry of a zip held in memory, read with libzip.
-Parts readZip(const QByteArray &bytes, QString *error)
-{
-    Parts parts;
-    zip_error_t ze;
-    zip_error_init(&ze);
-    zip_source_t *src = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &ze);
-    zip_t *za = src ? zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &ze) : nullptr;
-    if (!za) {
-        *error = QString::fromUtf8(zip_error_strerror(&ze));
-        if (src)
-            zip_source_free(src);
-        zip_error_fini(&ze);
-        return parts;
-    }
-    const zip_int64_t n = zip_get_num_entries(za, 0);
-    for (zip_int64_t i = 0; i < n; ++i) {
-        zip_stat_t st;
-        zip_stat_index(za, zip_uint64_t(i), 0, &st);
-        zip_file_t *f = zip_fopen_index(za, zip_uint64_t(i), 0);
-        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-        if (!f || zip_fread(f, data.data(), st.size) != zip_int64_t(st.size))
-            *error = QStringLiteral("cannot read %1").arg(QString::fromUtf8(st.name));
-        if (f)
-            zip_fclose(f);
-        parts.insert(QString::fromUtf8(st.name), data);
-    }
-    zip_close(za);
-    return parts;
-}
+using Parts = PackageParts;
 
 // The part a relationship points at, as a zip entry name.
 QString resolveTarget(const QString &relsName, const QString &target)
@@ -91,6 +60,108 @@ bool isXmlPart(const QString &name)
     return name.endsWith(QLatin1String(".xml")) || name.endsWith(QLatin1String(".rels"));
 }
 
+const QString NsRelationships = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+const QString RelationshipTypes = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
+
+// The relationships part of a part: "a/b.xml" -> "a/_rels/b.xml.rels".
+QString relsOf(const QString &part)
+{
+    return part.section(QLatin1Char('/'), 0, -2) + QStringLiteral("/_rels/") + part.section(QLatin1Char('/'), -1)
+         + QStringLiteral(".rels");
+}
+
+struct Relationship
+{
+    QString type; // the last segment of the type URI
+    QString target; // as a zip entry name
+};
+
+// A part's relationships by id.
+QHash<QString, Relationship> relationshipsOf(const Parts &parts, const QString &part)
+{
+    QHash<QString, Relationship> out;
+    const QString rels = relsOf(part);
+    for (const Element &e : elementsOf(parts.value(rels))) {
+        if (e.name == QLatin1String("Relationship"))
+            out.insert(e.attributes.value(QLatin1String("Id")).toString(),
+                       {e.attributes.value(QLatin1String("Type")).toString().section(QLatin1Char('/'), -1),
+                        resolveTarget(rels, e.attributes.value(QLatin1String("Target")).toString())});
+    }
+    return out;
+}
+
+// The layouts in the order the slide master lists them.
+QStringList layoutsInMasterOrder(const Parts &parts)
+{
+    const QString master = QStringLiteral("ppt/slideMasters/slideMaster1.xml");
+    const QHash<QString, Relationship> rels = relationshipsOf(parts, master);
+    QStringList out;
+    for (const Element &e : elementsOf(parts.value(master)))
+        if (e.name == QLatin1String("p:sldLayoutId"))
+            out.append(rels.value(e.attributes.value(NsRelationships, QLatin1String("id")).toString()).target);
+    return out;
+}
+
+struct PlaceholderBox
+{
+    QString name;  // the shape's
+    QString type;  // "obj" where the file names none, as PowerPoint reads it
+    int idx = 0;
+    bool vertical = false;
+    bool positioned = false;
+    QRectF box;
+};
+
+// The placeholders of a slide, layout or master, in document order.
+QList<PlaceholderBox> placeholdersOf(const QByteArray &xml)
+{
+    QList<PlaceholderBox> out;
+    QXmlStreamReader r(xml);
+    PlaceholderBox current;
+    bool inShape = false, isPlaceholder = false;
+    while (!r.atEnd()) {
+        r.readNext();
+        const QStringView n = r.qualifiedName();
+        if (r.isStartElement()) {
+            const QXmlStreamAttributes a = r.attributes();
+            if (n == QLatin1String("p:sp")) {
+                inShape = true;
+                isPlaceholder = false;
+                current = {};
+            } else if (inShape && n == QLatin1String("p:cNvPr")) {
+                current.name = a.value(QLatin1String("name")).toString();
+            } else if (inShape && n == QLatin1String("p:ph")) {
+                isPlaceholder = true;
+                current.type = a.hasAttribute(QLatin1String("type")) ? a.value(QLatin1String("type")).toString() : QStringLiteral("obj");
+                current.idx = a.value(QLatin1String("idx")).toInt();
+                current.vertical = a.value(QLatin1String("orient")) == QLatin1String("vert");
+            } else if (inShape && n == QLatin1String("a:off")) {
+                current.box.moveTo(a.value(QLatin1String("x")).toDouble(), a.value(QLatin1String("y")).toDouble());
+            } else if (inShape && n == QLatin1String("a:ext")) {
+                current.box.setSize({a.value(QLatin1String("cx")).toDouble(), a.value(QLatin1String("cy")).toDouble()});
+                current.positioned = true;
+            }
+        } else if (r.isEndElement() && n == QLatin1String("p:sp")) {
+            if (isPlaceholder)
+                out.append(current);
+            inShape = false;
+        }
+    }
+    return out;
+}
+
+// The master placeholder PowerPoint takes a layout placeholder's look from:
+// titles from the title, the footer pieces from their own kind, every other
+// kind (content, text, subtitle, picture) from the body.
+QString masterKindOf(const QString &type)
+{
+    if (type == QLatin1String("title") || type == QLatin1String("ctrTitle"))
+        return QStringLiteral("title");
+    if (type == QLatin1String("dt") || type == QLatin1String("ftr") || type == QLatin1String("sldNum"))
+        return type;
+    return QStringLiteral("body");
+}
+
 } // namespace
 
 class TestTemplatePackages : public QObject
@@ -117,6 +188,14 @@ private slots:
     void presentationIsA4by3TemplateNamedAfterItsEntry();
     void themeIsComplete_data();
     void themeIsComplete();
+    void standardLayoutsInPowerPointsOrder_data();
+    void standardLayoutsInPowerPointsOrder();
+    void placeholdersInheritFromMasterAndLayout_data();
+    void placeholdersInheritFromMasterAndLayout();
+    void placeholderBoxesDoNotOverlap_data();
+    void placeholderBoxesDoNotOverlap();
+    void onlyMarkupPowerPoint2007Knows_data();
+    void onlyMarkupPowerPoint2007Knows();
     void designsDifferFromEachOther();
     void generatorIsDeterministic();
 
@@ -139,7 +218,7 @@ void TestTemplatePackages::initTestCase()
         QVERIFY(f.open(QIODevice::ReadOnly));
         m_packages.append(f.readAll());
         QString error;
-        m_parts.append(readZip(m_packages.last(), &error));
+        m_parts.append(readPackage(m_packages.last(), &error));
         QVERIFY2(error.isEmpty(), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(row.name), error)));
     }
     QVERIFY(dialogs.messages.isEmpty());
@@ -247,7 +326,7 @@ void TestTemplatePackages::partsAreWellFormedXml()
         QVERIFY2(!r.hasError(), qPrintable(QStringLiteral("%1: %2 at line %3").arg(it.key(), r.errorString()).arg(r.lineNumber())));
         QVERIFY2(it.value().startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"), qPrintable(it.key()));
     }
-    QVERIFY(xmlParts >= 20); // presentation, master, seven layouts, slide, theme, their rels ...
+    QVERIFY(xmlParts >= 36); // presentation, master, eleven layouts, slide, theme, their rels ...
 }
 
 void TestTemplatePackages::contentTypesCoverEveryPart_data()
@@ -291,7 +370,7 @@ void TestTemplatePackages::contentTypesCoverEveryPart()
     int layouts = 0;
     for (auto it = overrides.cbegin(); it != overrides.cend(); ++it)
         layouts += it.value() == QLatin1String("application/vnd.openxmlformats-officedocument.presentationml.slideLayout+xml");
-    QVERIFY(layouts >= 7);
+    QCOMPARE(layouts, 11);
 }
 
 void TestTemplatePackages::relationshipsResolve_data()
@@ -351,6 +430,20 @@ void TestTemplatePackages::relationshipsResolve()
                              qPrintable(QStringLiteral("%1: %2=\"%3\" has no relationship").arg(it.key(), a.qualifiedName().toString(), a.value().toString())));
             }
         }
+
+        // ... and one of the kind the element needs.
+        static const QHash<QString, QString> kindFor = {{QStringLiteral("p:sldMasterId"), QStringLiteral("slideMaster")},
+                                                        {QStringLiteral("p:sldId"), QStringLiteral("slide")},
+                                                        {QStringLiteral("p:sldLayoutId"), QStringLiteral("slideLayout")},
+                                                        {QStringLiteral("a:blip"), QStringLiteral("image")}};
+        const QHash<QString, Relationship> rels = relationshipsOf(parts, it.key());
+        for (const Element &e : elementsOf(it.value())) {
+            if (!kindFor.contains(e.name))
+                continue;
+            const QString id = e.attributes.value(NsRelationships, e.name == QLatin1String("a:blip") ? QStringLiteral("embed") : QStringLiteral("id")).toString();
+            QVERIFY2(!id.isEmpty(), qPrintable(QStringLiteral("%1: %2 without a relationship id").arg(it.key(), e.name)));
+            QCOMPARE(rels.value(id).type, kindFor.value(e.name));
+        }
     }
 }
 
@@ -371,6 +464,8 @@ void TestTemplatePackages::idsAreUnique()
             if (e.name != QLatin1String("p:cNvPr"))
                 continue;
             const QString id = e.attributes.value(QLatin1String("id")).toString();
+            bool isNumber = false;
+            QVERIFY2(id.toUInt(&isNumber) >= 1 && isNumber, qPrintable(QStringLiteral("%1: shape id \"%2\"").arg(it.key(), id)));
             QVERIFY2(!shapeIds.contains(id), qPrintable(QStringLiteral("%1: shape id %2 twice").arg(it.key(), id)));
             shapeIds.insert(id);
         }
@@ -399,7 +494,7 @@ void TestTemplatePackages::idsAreUnique()
         masterAndLayoutIds.insert(id);
         ++layouts;
     }
-    QVERIFY(layouts >= 7);
+    QCOMPARE(layouts, 11);
 }
 
 void TestTemplatePackages::placeholdersArePositionedAndTextBodiesHaveParagraphs_data()
@@ -456,8 +551,7 @@ void TestTemplatePackages::placeholdersArePositionedAndTextBodiesHaveParagraphs(
         QVERIFY(!r.hasError());
         QVERIFY2(placeholders >= (it.key().contains(QLatin1String("slideMaster")) ? 5 : 2), qPrintable(it.key()));
     }
-    for (const char *name : {"Title Slide", "Title and Content", "Section Header", "Two Content", "Comparison", "Title Only", "Blank"})
-        QVERIFY2(layoutNames.contains(QLatin1String(name)), name);
+    QCOMPARE(layoutNames.size(), 11);
 
     QSet<QString> masterTypes;
     for (const Element &e : elementsOf(parts.value(QStringLiteral("ppt/slideMasters/slideMaster1.xml"))))
@@ -477,15 +571,22 @@ void TestTemplatePackages::presentationIsA4by3TemplateNamedAfterItsEntry()
     QFETCH(int, index);
     QFETCH(QString, name);
     const Parts &parts = m_parts[index];
-    bool sized = false;
+    // PowerPoint needs the slide size and the notes page size.
+    bool sized = false, notesSized = false;
     for (const Element &e : elementsOf(parts.value(QStringLiteral("ppt/presentation.xml")))) {
         if (e.name == QLatin1String("p:sldSz")) {
             QCOMPARE(e.attributes.value(QLatin1String("cx")).toString(), QStringLiteral("9144000"));
             QCOMPARE(e.attributes.value(QLatin1String("cy")).toString(), QStringLiteral("6858000"));
             sized = true;
         }
+        if (e.name == QLatin1String("p:notesSz")) {
+            QVERIFY(e.attributes.value(QLatin1String("cx")).toLongLong() > 0);
+            QVERIFY(e.attributes.value(QLatin1String("cy")).toLongLong() > 0);
+            notesSized = true;
+        }
     }
     QVERIFY(sized);
+    QVERIFY(notesSized);
 
     auto textOf = [](const QByteArray &xml, const QString &element) {
         QXmlStreamReader r(xml);
@@ -573,6 +674,218 @@ void TestTemplatePackages::themeIsComplete()
         QVERIFY2(children.value(QLatin1String(list)) >= 3, list);
 }
 
+void TestTemplatePackages::standardLayoutsInPowerPointsOrder_data()
+{
+    addRows();
+}
+
+// The eleven layouts of PowerPoint's own templates, listed by the master in
+// its order, each with the placeholders PowerPoint puts on it and the footer
+// pieces, and each tied to the master.
+void TestTemplatePackages::standardLayoutsInPowerPointsOrder()
+{
+    QFETCH(int, index);
+    const Parts &parts = m_parts[index];
+    struct Standard
+    {
+        const char *type;
+        const char *name;
+        QStringList placeholders; // type, " vertical" for vertical text
+    };
+    const QList<Standard> standard = {
+        {"title", "Title Slide", {"ctrTitle", "subTitle"}},
+        {"obj", "Title and Content", {"title", "obj"}},
+        {"secHead", "Section Header", {"title", "body"}},
+        {"twoObj", "Two Content", {"title", "obj", "obj"}},
+        {"twoTxTwoObj", "Comparison", {"title", "body", "obj", "body", "obj"}},
+        {"titleOnly", "Title Only", {"title"}},
+        {"blank", "Blank", {}},
+        {"objTx", "Content with Caption", {"title", "obj", "body"}},
+        {"picTx", "Picture with Caption", {"title", "pic", "body"}},
+        {"vertTx", "Title and Vertical Text", {"title", "body vertical"}},
+        {"vertTitleAndTx", "Vertical Title and Text", {"title vertical", "body vertical"}},
+    };
+    const QStringList layouts = layoutsInMasterOrder(parts);
+    QCOMPARE(layouts.size(), standard.size());
+    for (int i = 0; i < layouts.size(); ++i) {
+        const QString &part = layouts[i];
+        QVERIFY2(parts.contains(part), qPrintable(part));
+        QString type, name;
+        for (const Element &e : elementsOf(parts.value(part))) {
+            if (e.name == QLatin1String("p:sldLayout"))
+                type = e.attributes.value(QLatin1String("type")).toString();
+            if (e.name == QLatin1String("p:cSld"))
+                name = e.attributes.value(QLatin1String("name")).toString();
+        }
+        QCOMPARE(name, QString::fromLatin1(standard[i].name));
+        QCOMPARE(type, QString::fromLatin1(standard[i].type));
+
+        QStringList content, footers;
+        for (const PlaceholderBox &p : placeholdersOf(parts.value(part))) {
+            if (masterKindOf(p.type) == p.type && p.type != QLatin1String("title") && p.type != QLatin1String("body"))
+                footers.append(p.type);
+            else
+                content.append(p.type + (p.vertical ? QStringLiteral(" vertical") : QString()));
+        }
+        QCOMPARE(content, standard[i].placeholders);
+        QCOMPARE(footers, QStringList({"dt", "ftr", "sldNum"}));
+
+        const QHash<QString, Relationship> rels = relationshipsOf(parts, part);
+        QCOMPARE(rels.size(), 1);
+        QCOMPARE(rels.cbegin()->type, QStringLiteral("slideMaster"));
+        QCOMPARE(rels.cbegin()->target, QStringLiteral("ppt/slideMasters/slideMaster1.xml"));
+    }
+}
+
+void TestTemplatePackages::placeholdersInheritFromMasterAndLayout_data()
+{
+    addRows();
+}
+
+// PowerPoint gives a placeholder the look of the one it inherits from: a
+// layout placeholder finds its master placeholder by type and index, or else
+// by kind (masterKindOf); a slide placeholder finds the one of the same type
+// and index on its layout. One with nothing to inherit from, or two that
+// share an index, leave PowerPoint guessing.
+void TestTemplatePackages::placeholdersInheritFromMasterAndLayout()
+{
+    QFETCH(int, index);
+    const Parts &parts = m_parts[index];
+    auto checkIndices = [](const QString &part, const QList<PlaceholderBox> &placeholders) {
+        QSet<int> indices;
+        int titles = 0;
+        for (const PlaceholderBox &p : placeholders) {
+            if (masterKindOf(p.type) == QLatin1String("title")) {
+                ++titles;
+                continue;
+            }
+            if (indices.contains(p.idx))
+                return QStringLiteral("%1: index %2 twice").arg(part).arg(p.idx);
+            indices.insert(p.idx);
+        }
+        return titles > 1 ? QStringLiteral("%1: %2 titles").arg(part).arg(titles) : QString();
+    };
+
+    const QString masterPart = QStringLiteral("ppt/slideMasters/slideMaster1.xml");
+    const QList<PlaceholderBox> master = placeholdersOf(parts.value(masterPart));
+    QString fault = checkIndices(masterPart, master);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    for (const QString &layout : layoutsInMasterOrder(parts)) {
+        const QList<PlaceholderBox> placeholders = placeholdersOf(parts.value(layout));
+        fault = checkIndices(layout, placeholders);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        for (const PlaceholderBox &p : placeholders) {
+            bool byTypeAndIndex = false, byKind = false;
+            for (const PlaceholderBox &m : master) {
+                byTypeAndIndex |= m.type == p.type && m.idx == p.idx;
+                byKind |= m.type == masterKindOf(p.type);
+            }
+            QVERIFY2(byTypeAndIndex || byKind,
+                     qPrintable(QStringLiteral("%1: \"%2\" (%3, index %4) has no master placeholder to inherit from")
+                                    .arg(layout, p.name, p.type)
+                                    .arg(p.idx)));
+        }
+    }
+
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        if (!it.key().startsWith(QLatin1String("ppt/slides/")) || !it.key().endsWith(QLatin1String(".xml")))
+            continue;
+        QString layout;
+        for (const Relationship &r : relationshipsOf(parts, it.key()))
+            if (r.type == QLatin1String("slideLayout"))
+                layout = r.target;
+        QVERIFY2(parts.contains(layout), qPrintable(QStringLiteral("%1 has no layout").arg(it.key())));
+        const QList<PlaceholderBox> onLayout = placeholdersOf(parts.value(layout));
+        for (const PlaceholderBox &p : placeholdersOf(it.value())) {
+            bool found = false;
+            for (const PlaceholderBox &l : onLayout)
+                found |= l.type == p.type && l.idx == p.idx;
+            QVERIFY2(found, qPrintable(QStringLiteral("%1: \"%2\" (%3, index %4) is not on %5").arg(it.key(), p.name, p.type).arg(p.idx).arg(layout)));
+        }
+    }
+}
+
+void TestTemplatePackages::placeholderBoxesDoNotOverlap_data()
+{
+    addRows();
+}
+
+// On every layout, the master and the sample slide, the text boxes lie on the
+// slide and apart from each other, so that no text is drawn over other text.
+void TestTemplatePackages::placeholderBoxesDoNotOverlap()
+{
+    QFETCH(int, index);
+    const Parts &parts = m_parts[index];
+    const QRectF slide(0, 0, 9144000, 6858000);
+    int checked = 0;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        if (!it.key().startsWith(QLatin1String("ppt/slide")) || !it.key().endsWith(QLatin1String(".xml")))
+            continue;
+        const QList<PlaceholderBox> boxes = placeholdersOf(it.value());
+        for (int i = 0; i < boxes.size(); ++i) {
+            const PlaceholderBox &a = boxes[i];
+            QVERIFY2(a.positioned && !a.box.isEmpty() && slide.contains(a.box),
+                     qPrintable(QStringLiteral("%1: \"%2\" is not a box on the slide").arg(it.key(), a.name)));
+            for (int j = i + 1; j < boxes.size(); ++j) {
+                const QRectF both = a.box.intersected(boxes[j].box);
+                QVERIFY2(both.isEmpty(), qPrintable(QStringLiteral("%1: \"%2\" and \"%3\" overlap by %4 x %5 EMU")
+                                                        .arg(it.key(), a.name, boxes[j].name)
+                                                        .arg(qRound64(both.width()))
+                                                        .arg(qRound64(both.height()))));
+            }
+        }
+        ++checked;
+    }
+    QCOMPARE(checked, 13); // the master, eleven layouts, the sample slide
+}
+
+void TestTemplatePackages::onlyMarkupPowerPoint2007Knows_data()
+{
+    addRows();
+}
+
+// PowerPoint 2007 reads the namespaces of the first edition of the standard.
+// Later Office versions add theirs through extension lists and
+// markup-compatibility choices; we write none, so that no part depends on
+// what an older reader skips.
+void TestTemplatePackages::onlyMarkupPowerPoint2007Knows()
+{
+    QFETCH(int, index);
+    static const QSet<QString> known = {
+        QString(), // unqualified attributes
+        QStringLiteral("http://schemas.openxmlformats.org/drawingml/2006/main"),
+        QStringLiteral("http://schemas.openxmlformats.org/presentationml/2006/main"),
+        QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships"),
+        QStringLiteral("http://schemas.openxmlformats.org/package/2006/content-types"),
+        QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships"),
+        QStringLiteral("http://schemas.openxmlformats.org/package/2006/metadata/core-properties"),
+        QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/extended-properties"),
+        QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes"),
+        QStringLiteral("http://purl.org/dc/elements/1.1/"),
+        QStringLiteral("http://purl.org/dc/terms/"),
+        QStringLiteral("http://purl.org/dc/dcmitype/"),
+        QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"),
+    };
+    const Parts &parts = m_parts[index];
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        if (!isXmlPart(it.key()))
+            continue;
+        QXmlStreamReader r(it.value());
+        while (!r.atEnd()) {
+            if (r.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const QString where = QStringLiteral("%1: <%2>").arg(it.key(), r.qualifiedName());
+            QVERIFY2(known.contains(r.namespaceUri().toString()), qPrintable(where + QStringLiteral(" is in ") + r.namespaceUri().toString()));
+            QVERIFY2(r.name() != QLatin1String("extLst"), qPrintable(where)); // extensions live only in these
+            for (const QXmlStreamNamespaceDeclaration &ns : r.namespaceDeclarations())
+                QVERIFY2(known.contains(ns.namespaceUri().toString()), qPrintable(where + QStringLiteral(" declares ") + ns.namespaceUri().toString()));
+            for (const QXmlStreamAttribute &a : r.attributes())
+                QVERIFY2(known.contains(a.namespaceUri().toString()), qPrintable(where + QStringLiteral(" has ") + a.qualifiedName().toString()));
+        }
+        QVERIFY(!r.hasError());
+    }
+}
+
 // Eighteen names should not hide fewer designs: every theme has its own name
 // and its own colour scheme, and every slide master its own artwork.
 void TestTemplatePackages::designsDifferFromEachOther()
@@ -607,8 +920,10 @@ void TestTemplatePackages::generatorIsDeterministic()
 
     QStringList files = {QStringLiteral("templates.dat"), QStringLiteral("HAND-M.CUR"), QStringLiteral("x/o.cjs"),
                          QStringLiteral("generated/catalog/names.txt")};
-    for (int i = 1; i <= 18; ++i)
+    for (int i = 1; i <= 18; ++i) {
         files.append(QStringLiteral("generated/catalog/%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+        files.append(QStringLiteral("generated/catalog/%1@2x.jpg").arg(i, 2, 10, QLatin1Char('0')));
+    }
     for (int size : {32, 48, 128, 256})
         files.append(QStringLiteral("generated/icons/tamberlyn-%1.png").arg(size));
     for (const QString &file : files) {

@@ -2,29 +2,35 @@
 # Builds the benchmarks (when needed) and runs them all, then prints one table:
 # benchmark, figure, anchor measured in the same run, comparison, goal, met.
 #
-#   bash tools/run-benchmarks.sh [--build-dir DIR] [--runs N] [--xvfb] [--office]
+#   bash tools/run-benchmarks.sh [--build-dir DIR] [--runs N] [--xvfb] [--scale F] [--office]
 #
 # DIR defaults to ./build (or $BUILD_DIR), the folder tools/build.sh makes.
 # --runs: start-ups of each program (15). --xvfb: also time the start-up on a
-# virtual X display. --office: also time the hand-over to LibreOffice on a
-# virtual display (a few minutes). Other work on the machine shows in the
-# figures: run it twice and compare.
+# virtual X display. --scale: run everything at a Qt scale factor (1; 2 for a
+# screen of two device pixels per pixel: the large previews and pointer).
+# --office: also time the hand-over to LibreOffice on a virtual display (a few
+# minutes). Other work on the machine shows in the figures: run it twice and
+# compare.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir="${BUILD_DIR:-build}"
 runs=15
 xvfb=no
+scale=1
 office=no
 while [ $# -gt 0 ]; do
     case "$1" in
         --build-dir) build_dir="$2"; shift 2 ;;
         --runs) runs="$2"; shift 2 ;;
         --xvfb) xvfb=yes; shift ;;
+        --scale) scale="$2"; shift 2 ;;
         --office) office=yes; shift ;;
-        *) echo "usage: $0 [--build-dir DIR] [--runs N] [--xvfb] [--office]" >&2; exit 2 ;;
+        *) echo "usage: $0 [--build-dir DIR] [--runs N] [--xvfb] [--scale F] [--office]" >&2; exit 2 ;;
     esac
 done
+# Every benchmark and every program it starts inherits the scale factor.
+export QT_SCALE_FACTOR="$scale"
 
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
     cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}"
@@ -55,19 +61,19 @@ run() {
 run "$bench/bench_extract"
 run "$bench/bench_startup" --runs "$runs"
 if [ "$xvfb" = yes ]; then
-    if command -v xvfb-run >/dev/null; then
-        run "$bench/bench_startup" --runs "$runs" --xvfb
+    if command -v Xvfb >/dev/null; then
+        run tools/with-xvfb.sh "$bench/bench_startup" --runs "$runs" --platform xcb
     else
-        echo "xvfb-run is not installed: the start-up on X is left out" >&2
+        echo "Xvfb is not installed: the start-up on X is left out" >&2
     fi
 fi
 run "$bench/bench_preview"
 run "$bench/bench_creation"
 if [ "$office" = yes ]; then
-    run bash bench/bench_handover.sh "$build_dir"
+    run tools/with-xvfb.sh --wm bash bench/bench_handover.sh "$build_dir"
 fi
 
-echo "== Summary ($build_type, $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg))"
+echo "== Summary ($build_type, scale factor $scale, $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg))"
 {
     printf 'benchmark\tfigure\tanchor\tcomparison\tgoal\tmet\n'
     cat "$rows"

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSettings>
 
 namespace AddFolder {
 
@@ -18,10 +19,39 @@ void SelectInitialFolder(QFileDialog &dialog)
         dialog.setDirectory(folder);
 }
 
+// QFileDialog keeps its own state (history, last folder, view, sidebar) with
+// QSettings(QSettings::UserScope, "QtProject"): it reads it when built and
+// writes ~/.config/QtProject.conf when destroyed, with no option to leave it
+// out. The program writes its two values and nothing else, so while a picker
+// lives the per-user folder of that format points where no folder can be
+// made (under /dev/null): the state is neither read nor written, and the
+// picker starts from its defaults every time.
+class DialogStateNotKept
+{
+public:
+    DialogStateNotKept()
+        : m_userFolder(QFileInfo(QSettings(QSettings::NativeFormat, QSettings::UserScope,
+                                           QStringLiteral("Varnolt"))
+                                     .fileName())
+                           .absolutePath())
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null/not-kept"));
+    }
+    ~DialogStateNotKept() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_userFolder); }
+
+    DialogStateNotKept(const DialogStateNotKept &) = delete;
+    DialogStateNotKept &operator=(const DialogStateNotKept &) = delete;
+
+private:
+    const QString m_userFolder;
+};
+
 } // namespace
 
 QString PickFolder(QWidget *owner, const QString &prompt)
 {
+    // Outlives the dialog, which writes its state as it is destroyed.
+    const DialogStateNotKept notKept;
     QFileDialog dialog(owner);
     dialog.setObjectName(QStringLiteral("BrowseForFolder"));
     // Qt's own picker everywhere, so the prompt is shown the same on every desktop.

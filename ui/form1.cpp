@@ -9,17 +9,22 @@
 #include "ui/help.h"
 #include "ui/picturebox.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <limits>
 
@@ -52,6 +57,39 @@ void SetColor(QWidget *widget, QPalette::ColorRole role, const QColor &color)
     widget->setPalette(palette);
 }
 
+// Draws a dotted frame inside the row that holds the keyboard focus while the
+// list has it. Styles such as Fusion draw their focus frame only after a Tab,
+// so a list focused at start-up or by a click showed no mark at all.
+class FocusMarkDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (!(option.state & QStyle::State_HasFocus))
+            return;
+        const QPalette::ColorRole ink =
+            option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(QPen(option.palette.color(ink), 1, Qt::DotLine));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option.rect.adjusted(1, 1, -2, -2));
+        painter->restore();
+    }
+};
+
+// Screen readers take a plain top-level QWidget for a filler inside some
+// other window; the main window is a window, announced by its caption.
+QAccessibleInterface *MainWindowAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("Form1") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
+    return nullptr;
+}
+
 } // namespace
 
 Form1::Form1(const Environment &environment, PresentationProgram &presentationProgram, Catalog catalog,
@@ -71,6 +109,8 @@ Form1::Form1(const Environment &environment, PresentationProgram &presentationPr
       m_environment(environment),
       m_presentationProgram(presentationProgram)
 {
+    static const bool accessibleAsAWindow = (QAccessible::installFactory(MainWindowAccessible), true);
+    Q_UNUSED(accessibleAsAWindow);
     BuildControls();
     ConnectHandlers();
 }
@@ -92,22 +132,29 @@ void Form1::BuildControls()
     setFont(ArialBold(9));
 
     const QFont buttonFont = ArialBold(11.25);
+    // Screen readers name each button by its caption; the description says
+    // what a press does.
     const struct
     {
         QPushButton *button;
         const char *name;
         QString caption;
+        QString description;
     } buttons[] = {
-        {PushButton1, "PushButton1", QStringLiteral("Start Creating Sample Presentation")},
-        {PushButton2, "PushButton2", QStringLiteral("Help")},
-        {PushButton7, "PushButton7", QStringLiteral("...")},
+        {PushButton1, "PushButton1", QStringLiteral("Start Creating Sample Presentation"),
+         QStringLiteral("Writes the selected template into the output folder and opens it.")},
+        {PushButton2, "PushButton2", QStringLiteral("Help"), QStringLiteral("Tells how to use the program.")},
+        {PushButton7, "PushButton7", QStringLiteral("..."), QStringLiteral("Picks the output folder.")},
     };
     for (const auto &entry : buttons) {
         entry.button->setObjectName(QLatin1String(entry.name));
         entry.button->setText(entry.caption);
+        entry.button->setAccessibleDescription(entry.description);
         entry.button->setFont(buttonFont);
         SetColor(entry.button, QPalette::Button, Qt::white);
-        entry.button->setAutoDefault(false);
+        // Enter presses the focused button, as Space does: outside a dialog Qt
+        // gives Enter to auto-default buttons only.
+        entry.button->setAutoDefault(true);
     }
 
     PushButton2->setGeometry(TwipsRect(120, 120, 7800, 405));
@@ -127,6 +174,9 @@ void Form1::BuildControls()
     ListView1->header()->setSectionsMovable(false);
     ListView1->header()->setStretchLastSection(false);
     ListView1->header()->setSectionsClickable(false);
+    ListView1->setItemDelegate(new FocusMarkDelegate(ListView1));
+    ListView1->setAccessibleName(QStringLiteral("Presentations"));
+    ListView1->setAccessibleDescription(QStringLiteral("The templates on offer; the selected one is shown below."));
 
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Picture1->setGeometry(TwipsRect(120, 2550, 7800, 6135));
@@ -139,6 +189,7 @@ void Form1::BuildControls()
     Picture1->setFocusPolicy(Qt::NoFocus);
     // A picture box: the skin's colours pass it by.
     MarkAsPictureBox(Picture1);
+    Picture1->setAccessibleDescription(QStringLiteral("Preview of the selected template."));
 
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setTitle(QStringLiteral("Save Presentations To This Folder"));
@@ -149,6 +200,9 @@ void Form1::BuildControls()
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(TwipsRect(240, 300, 6600, 345));
     Text1->setMaxLength(std::numeric_limits<int>::max());
+    // Named as the frame around it reads; a text box has no caption of its own.
+    Text1->setAccessibleName(QStringLiteral("Save Presentations To This Folder"));
+    Text1->setAccessibleDescription(QStringLiteral("The folder the template file is written to."));
     PushButton7->setGeometry(TwipsRect(6960, 300, 600, 345));
 
     PushButton1->setGeometry(TwipsRect(120, 9675, 7800, 405));
@@ -320,22 +374,37 @@ void Form1::AddCatalogItem(int entry)
     }
 }
 
+qreal Form1::PreviewPixelRatio() const
+{
+    // Before the window first shows it has no screen of its own yet: it will
+    // come up on the one it is centred on.
+    if (const QWindow *shownOn = windowHandle())
+        return shownOn->devicePixelRatio();
+    return screen() ? screen()->devicePixelRatio() : 1.0;
+}
+
 void Form1::ShowPreview(int entry)
 {
     // A click selects on the press and clicks on the release: the picture on
     // show is already this entry's, and decoding it again would only cost time.
-    if (entry == m_shownEntry && !Picture1->pixmap().isNull())
+    const qreal pixelRatio = PreviewPixelRatio();
+    if (entry == m_shownEntry && pixelRatio == m_shownPixelRatio && !Picture1->pixmap().isNull())
         return;
     m_shownEntry = 0;
     QPixmap picture;
     try {
-        picture = ImageList1.Preview(entry);
+        picture = ImageList1.Preview(entry, pixelRatio);
     } catch (const Failure &) {
         Picture1->clear();
+        Picture1->setAccessibleName(QString());
         throw;
     }
     Picture1->setPixmap(picture);
+    // A screen reader names the picture after the template it shows, and
+    // tells the change when another is selected.
+    Picture1->setAccessibleName(ImageList1.Name(entry));
     m_shownEntry = entry;
+    m_shownPixelRatio = pixelRatio;
 }
 
 void Form1::ListView1_ItemClick()

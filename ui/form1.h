@@ -98,6 +98,8 @@ private:
     // The 1-based catalog position of the list's selected item; 0 when the
     // list has no selected item.
     int SelectedPosition() const;
+    // Device pixels per pixel of the screen the preview is shown on.
+    qreal PreviewPixelRatio() const;
 
     // What the creation reads from the window.
     QString outputFolderText() const override;
@@ -127,8 +129,10 @@ private:
     PresentationProgram &m_presentationProgram;
     bool m_ended = false;
     bool m_shownBefore = false;
-    // The catalog entry whose preview Picture1 shows; 0 when none.
+    // The catalog entry whose preview Picture1 shows; 0 when none. And the
+    // device pixel ratio it was decoded for.
     int m_shownEntry = 0;
+    qreal m_shownPixelRatio = 0;
     // A store that refuses "Output Folder" is told once, not on every keystroke.
     bool m_outputFolderFailureShown = false;
 };

@@ -8,8 +8,10 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QStringList>
 
 #include <algorithm>
@@ -38,6 +40,34 @@ int UnwrappedWidth(const QString &text, const QFont &font, const QWidget *owner)
     for (const QString &line : text.split(QLatin1Char('\n')))
         widest = std::max(widest, metrics.horizontalAdvance(line));
     return widest <= screen->availableGeometry().width() * 3 / 4 ? widest + 1 : 0;
+}
+
+// The window manager writes the caption in the box's title bar, beside the
+// window icon and its buttons, in a bold face about the size of the
+// program's font. A box only as wide as "Done." left no room for
+// "Tamberlyn", which came out as "...". This is the width that holds the
+// caption beside four title-bar items (icon, and up to three buttons) of a
+// line and a half each, and one more for the label's padding.
+int CaptionWidth(const QString &caption, const QWidget *box)
+{
+    QFont font = box->font();
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int titleBarItem = metrics.height() * 3 / 2;
+    return metrics.horizontalAdvance(caption) + 5 * titleBarItem;
+}
+
+// QMessageBox sizes itself to its layout on every show; a row of its own,
+// empty but as wide as the caption needs, makes the layout that wide.
+void KeepCaptionWhole(QMessageBox &box)
+{
+    auto *grid = qobject_cast<QGridLayout *>(box.layout());
+    if (!grid)
+        return;
+    const QMargins margins = grid->contentsMargins();
+    const int width = CaptionWidth(box.windowTitle(), &box) - margins.left() - margins.right();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
 }
 
 } // namespace
@@ -69,8 +99,12 @@ void QtDialogs::showMessage(const QString &text, const QString &caption, Icon ic
     if (!owner)
         owner = QApplication::activeWindow();
     const QString shown = DisplayText(text);
+    // A box is neither minimised nor maximised: its title bar offers the
+    // system menu and the close button only.
     QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, caption,
-                    shown, QMessageBox::Ok, owner);
+                    shown, QMessageBox::Ok, owner,
+                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     box.setObjectName(QStringLiteral("MessageBox"));
     // Descriptions and paths are shown as they are, never read as markup.
     box.setTextFormat(Qt::PlainText);
@@ -81,5 +115,6 @@ void QtDialogs::showMessage(const QString &text, const QString &caption, Icon ic
     // A plain OK, without the desktop theme's picture on it.
     if (QAbstractButton *ok = box.button(QMessageBox::Ok))
         ok->setIcon(QIcon());
+    KeepCaptionWhole(box);
     box.exec();
 }

@@ -65,8 +65,7 @@ public:
 
     // One attempt to reach the office that accepts connections on the pipe
     // `pipeName`, and to take hold of its desktop. Does not wait.
-    virtual std::unique_ptr<Desktop> connect(const std::string &pipeName, Reach &reach,
-                                             std::string &message) = 0;
+    virtual std::unique_ptr<Desktop> connect(const std::string &pipeName, Reach &reach, std::string &message) = 0;
 };
 
 } // namespace OfficeAutomation

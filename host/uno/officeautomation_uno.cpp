@@ -57,8 +57,7 @@ std::string WithoutSourceLocation(std::string message)
         return message;
     const std::string where = message.substr(at + 4);
     const std::size_t colon = where.rfind(':');
-    bool location = colon != std::string::npos && colon + 1 < where.size()
-                    && where.find(' ') == std::string::npos;
+    bool location = colon != std::string::npos && colon + 1 < where.size() && where.find(' ') == std::string::npos;
     for (std::size_t i = colon + 1; location && i < where.size(); ++i)
         location = std::isdigit(static_cast<unsigned char>(where[i])) != 0;
     if (!location)
@@ -105,8 +104,7 @@ public:
     {
         const uno::Any question = request->getRequest();
         record(Explain(question));
-        const uno::Sequence<uno::Reference<css::task::XInteractionContinuation>> answers =
-            request->getContinuations();
+        const uno::Sequence<uno::Reference<css::task::XInteractionContinuation>> answers = request->getContinuations();
         for (sal_Int32 i = 0; i < answers.getLength(); ++i) {
             const uno::Reference<css::task::XInteractionAbort> abort(answers[i], uno::UNO_QUERY);
             if (abort.is()) {
@@ -216,8 +214,8 @@ public:
         arguments[0] = Argument("AsTemplate", uno::Any(false));
         // Shown once it is complete, by Document::show().
         arguments[1] = Argument("Hidden", uno::Any(true));
-        arguments[2] = Argument("InteractionHandler",
-                                uno::Any(uno::Reference<css::task::XInteractionHandler>(handler.get())));
+        arguments[2] =
+            Argument("InteractionHandler", uno::Any(uno::Reference<css::task::XInteractionHandler>(handler.get())));
         uno::Reference<css::lang::XComponent> component;
         try {
             component = m_desktop->loadComponentFromURL(url, "_blank", 0, arguments);
@@ -254,8 +252,7 @@ public:
         message.clear();
         try {
             const uno::Reference<css::uno::XComponentContext> local = LocalContext(m_programFolder);
-            const uno::Reference<css::bridge::XUnoUrlResolver> resolver =
-                css::bridge::UnoUrlResolver::create(local);
+            const uno::Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
             const uno::Reference<css::uno::XComponentContext> remote(
                 resolver->resolve("uno:pipe,name=" + FromUtf8(pipeName) + ";urp;StarOffice.ComponentContext"),
                 uno::UNO_QUERY_THROW);
@@ -288,10 +285,8 @@ private:
         if (!context) {
             OUString folder;
             if (osl::FileBase::getFileURLFromSystemPath(FromUtf8(programFolder), folder) != osl::FileBase::E_None)
-                throw uno::RuntimeException("the office's program folder cannot be read: "
-                                            + FromUtf8(programFolder));
-            rtl::Bootstrap::set("URE_BOOTSTRAP", "vnd.sun.star.pathname:" + FromUtf8(programFolder)
-                                                     + "/fundamentalrc");
+                throw uno::RuntimeException("the office's program folder cannot be read: " + FromUtf8(programFolder));
+            rtl::Bootstrap::set("URE_BOOTSTRAP", "vnd.sun.star.pathname:" + FromUtf8(programFolder) + "/fundamentalrc");
             context = new uno::Reference<css::uno::XComponentContext>(
                 cppu::defaultBootstrap_InitialComponentContext(folder + "/unorc"));
         }
@@ -303,8 +298,8 @@ private:
 
 } // namespace
 
-extern "C" SAL_DLLPUBLIC_EXPORT OfficeAutomation::Connector *tamberlyn_office_connector(
-    int interfaceVersion, const char *officeProgramFolder)
+extern "C" SAL_DLLPUBLIC_EXPORT OfficeAutomation::Connector *tamberlyn_office_connector(int interfaceVersion,
+                                                                                        const char *officeProgramFolder)
 {
     if (interfaceVersion != OfficeAutomation::InterfaceVersion || !officeProgramFolder)
         return nullptr;

@@ -10,19 +10,16 @@
 #   2. an office without its presentation module: only the not-installed
 #      message appears, and the program ends once it is answered.
 #   3. with no office on PATH: the same.
-# Usage: create_with_standin.sh <path of the tamberlyn executable>
+# Usage: tools/with-xvfb.sh --wm create_with_standin.sh <path of the tamberlyn executable>
 set -euo pipefail
 
 exe=$(readlink -f "$1")
 program_folder=$(dirname "$exe")
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/display.sh"
 work=$(mktemp -d)
 pid=
 cleanup() {
     set +e
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-    stop_display
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -74,7 +71,6 @@ STANDIN
     return 0
 }
 
-start_display
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 # An office of the test's own, so that no office of the user's is reached.
 export TAMBERLYN_OFFICE_PROFILE="file://$work/profile"

@@ -14,13 +14,11 @@
 #      it at line 120, and "Done." follows.
 # Every process the test started is ended: the program by its id, the office
 # by its profile folder.
-# Usage: handover_with_office.sh <path of the tamberlyn executable>
+# Usage: tools/with-xvfb.sh --wm handover_with_office.sh <path of the tamberlyn executable>
 set -euo pipefail
 
 exe=$(readlink -f "$1")
 program_folder=$(dirname "$exe")
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/display.sh"
 
 command -v soffice >/dev/null || { echo "SKIP: LibreOffice is not installed"; exit 0; }
 
@@ -41,12 +39,19 @@ cleanup() {
     for _ in $(seq 100); do [ -z "$(office_pids)" ] && break; sleep 0.1; done
     for office in $(office_pids); do kill -9 "$office" 2>/dev/null || true; done
     rm -f "/tmp/OSL_PIPE_$(id -u)_tamberlyn-$(id -u)-$(printf '%s' "file://$profile" | sha1sum | cut -c1-12)"
-    stop_display
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The windows the window manager stacks, bottom first, as decimal ids.
+stacking_order() {
+    xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g' | tr ' ' '\n' \
+        | while read -r id; do [ -n "$id" ] && printf '%d\n' "$id"; done
+}
+# Whether window $1 is mapped (viewable).
+is_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
 office_pids() {
     local entry
@@ -122,7 +127,6 @@ press_start_and_wait() {
     done
 }
 
-start_display
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 export TAMBERLYN_OFFICE_PROFILE="file://$profile"
 mkdir -p "$HOME/Desktop"

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <memory>
@@ -136,6 +137,15 @@ public:
     Window &operator=(const Window &) = delete;
 
     void Form_Load() { lifecycle->Form_Load(); }
+
+    // Start-up, then the window on screen, as main() runs them. True once
+    // the window is exposed.
+    bool StartAndShow()
+    {
+        Form_Load();
+        form->show();
+        return QTest::qWaitForWindowExposed(form.get());
+    }
 
     // A file of the window's program folder.
     QString programFile(const QString &name) const { return environment.programFile(name); }

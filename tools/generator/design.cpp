@@ -53,7 +53,7 @@ QColor parseColor(const QJsonValue &v)
 // Transparency is stored in whole percent, so the preview uses the same steps.
 QColor withAlpha(QColor c, double alpha)
 {
-    c.setAlphaF(qBound(0.0, std::round(alpha * 100.0) / 100.0, 1.0));
+    c.setAlphaF(static_cast<float>(qBound(0.0, std::round(alpha * 100.0) / 100.0, 1.0)));
     return c;
 }
 
@@ -281,7 +281,7 @@ void addDots(Scene &scene, const QJsonObject &o)
             const double r = step * (radius[0] + (radius[1] - radius[0]) * qBound(0.0, t + rnd.between(-0.08, 0.08), 1.0));
             if (r < step * 0.05)
                 continue;
-            const QColor c = parseColor(colours[int(rnd.next() * colours.size()) % colours.size()]);
+            const QColor c = parseColor(colours[int(rnd.next() * static_cast<double>(colours.size())) % colours.size()]);
             const QRectF box(x - r, y - r, 2 * r, 2 * r);
             if (!Slide.contains(box))
                 continue;
@@ -597,6 +597,7 @@ Design parseDesign(const QJsonObject &o)
     const QJsonObject layout = o.value(QLatin1String("layout")).toObject();
     const QList<double> safe = nums(layout, "safe", 4); // left top right bottom
     d.safe = QRectF(QPointF(safe[0] * W, safe[1] * H), QPointF(safe[2] * W, safe[3] * H));
+    d.bodyTop = num(layout, "bodyTop", 0) * H;
     d.title = textBox(layout, "title", 44, QStringLiteral("b"));
     d.subtitle = textBox(layout, "subtitle", 24, QStringLiteral("t"));
     d.headingSize = num(layout, "headingSize", 36);
@@ -606,10 +607,10 @@ Design parseDesign(const QJsonObject &o)
 
 } // namespace
 
-QColor Design::schemeColor(const QString &name) const
+QColor Design::schemeColor(const QString &role) const
 {
     for (const auto &entry : scheme)
-        if (entry.first == name)
+        if (entry.first == role)
             return entry.second;
     return {};
 }

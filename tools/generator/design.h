@@ -43,6 +43,10 @@ struct Design
     Scene titleArt;         // replaces `art` on the Title Slide layout when not empty
 
     QRectF safe; // where text may go on every layout, EMU
+    // Where text under the title may start at the highest, EMU; 0 when only the
+    // safe area bounds it. Set where the artwork lays a band or a rule under
+    // the title.
+    double bodyTop = 0;
     TextBox title;
     TextBox subtitle;
     double headingSize = 36; // titles of the content layouts
@@ -50,7 +54,7 @@ struct Design
 
     // A colour of the mapped scheme (tx1, bg1, tx2, bg2, accent1 ... folHlink).
     QColor mapped(const QString &role) const;
-    QColor schemeColor(const QString &name) const;
+    QColor schemeColor(const QString &role) const;
 };
 
 // Reads the table; on failure returns an empty list and sets `error`.

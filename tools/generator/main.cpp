@@ -1,6 +1,6 @@
 // Writes every picture and file the program carries, from the design table:
 //   <out>/templates.dat, <out>/HAND-M.CUR, <out>/x/o.cjs,
-//   <out>/generated/catalog/NN.jpg and names.txt, <out>/generated/icons/*.png,
+//   <out>/generated/catalog/NN.jpg, NN@2x.jpg and names.txt, <out>/generated/icons/*.png,
 //   <out>/generated/potx/<name>.potx
 // Usage: tamberlyn_generator <designs.json> <program folder>
 
@@ -90,6 +90,9 @@ int main(int argc, char *argv[])
         const QString number = QStringLiteral("%1").arg(d.position, 2, 10, QLatin1Char('0'));
         ok &= writeFile(out.filePath(QStringLiteral("generated/catalog/%1.jpg").arg(number)),
                         jpeg(renderTitleSlide(d, 550, d.previewHeight), 90));
+        // The same slide at twice the size, for screens of two device pixels per pixel.
+        ok &= writeFile(out.filePath(QStringLiteral("generated/catalog/%1@2x.jpg").arg(number)),
+                        jpeg(renderTitleSlide(d, 2 * 550, 2 * d.previewHeight), 90));
         const QByteArray thumbnail = jpeg(renderTitleSlide(d, 256, 192), 85);
         const QByteArray background = d.backgroundImage.isNull() ? QByteArray() : jpeg(d.backgroundImage, 88);
         const QByteArray package = zipParts(templateParts(d, thumbnail, background), &error);
@@ -107,7 +110,8 @@ int main(int argc, char *argv[])
 
     for (int size : {32, 48, 128, 256})
         ok &= writeFile(out.filePath(QStringLiteral("generated/icons/tamberlyn-%1.png").arg(size)), png(applicationIcon(size)));
-    ok &= writeFile(out.filePath(QStringLiteral("HAND-M.CUR")), curFile(handCursorImage(), handCursorHotspot()));
+    ok &= writeFile(out.filePath(QStringLiteral("HAND-M.CUR")),
+                    curFile({{handCursorImage(1), handCursorHotspot(1)}, {handCursorImage(2), handCursorHotspot(2)}}));
     ok &= writeFile(out.filePath(QStringLiteral("x/o.cjs")), defaultSkin());
     return ok ? 0 : 1;
 }

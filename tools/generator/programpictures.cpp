@@ -53,17 +53,20 @@ QImage applicationIcon(int size)
     return img;
 }
 
-QPoint handCursorHotspot()
+QPoint handCursorHotspot(int scale)
 {
-    return {11, 1};
+    return QPoint(11, 1) * scale;
 }
 
-QImage handCursorImage()
+QImage handCursorImage(int scale)
 {
-    QImage img(32, 32, QImage::Format_ARGB32);
+    QImage img(32 * scale, 32 * scale, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
+    // The same drawing at any scale: the larger image is as sharp, not blown up.
+    if (scale != 1)
+        p.scale(scale, scale);
     // A pointing hand: the index finger up, its tip at the hotspot.
     QPainterPath hand;
     hand.moveTo(9.5, 3.5);
@@ -91,34 +94,47 @@ QImage handCursorImage()
     return img;
 }
 
-QByteArray curFile(const QImage &source, const QPoint &hotspot)
+QByteArray curFile(const QList<CursorImage> &images)
 {
-    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
-    const int w = image.width(), h = image.height();
-    const int maskStride = ((w + 31) / 32) * 4;
+    QList<QImage> pictures;
+    for (const CursorImage &entry : images)
+        pictures.append(entry.image.convertToFormat(QImage::Format_ARGB32));
+    const auto maskStride = [](const QImage &image) { return ((image.width() + 31) / 32) * 4; };
+    const auto imageBytes = [&](const QImage &image) {
+        return 40 + quint32(image.width() * image.height() * 4 + maskStride(image) * image.height());
+    };
+
     QByteArray out;
     QDataStream s(&out, QIODevice::WriteOnly);
     s.setByteOrder(QDataStream::LittleEndian);
-    const quint32 imageBytes = 40 + quint32(w * h * 4 + maskStride * h);
-    // Directory: type 2 is a cursor; the entry's two 16-bit fields hold the hotspot.
-    s << quint16(0) << quint16(2) << quint16(1);
-    s << quint8(w) << quint8(h) << quint8(0) << quint8(0) << quint16(hotspot.x()) << quint16(hotspot.y()) << imageBytes
-      << quint32(6 + 16);
-    // The bitmap: header with the doubled height of colour plus mask, rows bottom-up.
-    s << quint32(40) << qint32(w) << qint32(h * 2) << quint16(1) << quint16(32) << quint32(0)
-      << quint32(w * h * 4 + maskStride * h) << qint32(0) << qint32(0) << quint32(0) << quint32(0);
-    for (int y = h - 1; y >= 0; --y) {
-        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < w; ++x)
-            s << quint8(qBlue(row[x])) << quint8(qGreen(row[x])) << quint8(qRed(row[x])) << quint8(qAlpha(row[x]));
+    // Directory: type 2 is a cursor; each entry's two 16-bit fields hold its hotspot.
+    s << quint16(0) << quint16(2) << quint16(pictures.size());
+    quint32 offset = 6 + 16 * quint32(pictures.size());
+    for (int i = 0; i < pictures.size(); ++i) {
+        const QImage &image = pictures[i];
+        s << quint8(image.width()) << quint8(image.height()) << quint8(0) << quint8(0)
+          << quint16(images[i].hotspot.x()) << quint16(images[i].hotspot.y()) << imageBytes(image) << offset;
+        offset += imageBytes(image);
     }
-    for (int y = h - 1; y >= 0; --y) {
-        const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        QByteArray mask(maskStride, '\0');
-        for (int x = 0; x < w; ++x)
-            if (qAlpha(row[x]) == 0) // transparent where the picture is
-                mask[x / 8] = char(mask[x / 8] | (0x80 >> (x % 8)));
-        s.writeRawData(mask.constData(), mask.size());
+    for (const QImage &image : std::as_const(pictures)) {
+        const int w = image.width(), h = image.height();
+        const int stride = maskStride(image);
+        // The bitmap: header with the doubled height of colour plus mask, rows bottom-up.
+        s << quint32(40) << qint32(w) << qint32(h * 2) << quint16(1) << quint16(32) << quint32(0)
+          << quint32(w * h * 4 + stride * h) << qint32(0) << qint32(0) << quint32(0) << quint32(0);
+        for (int y = h - 1; y >= 0; --y) {
+            const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 0; x < w; ++x)
+                s << quint8(qBlue(row[x])) << quint8(qGreen(row[x])) << quint8(qRed(row[x])) << quint8(qAlpha(row[x]));
+        }
+        for (int y = h - 1; y >= 0; --y) {
+            const QRgb *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            QByteArray mask(stride, '\0');
+            for (int x = 0; x < w; ++x)
+                if (qAlpha(row[x]) == 0) // transparent where the picture is
+                    mask[x / 8] = char(mask[x / 8] | (0x80 >> (x % 8)));
+            s.writeRawData(mask.constData(), static_cast<int>(mask.size()));
+        }
     }
     return out;
 }

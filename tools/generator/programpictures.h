@@ -5,14 +5,22 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QPoint>
 
 QImage applicationIcon(int size);
 
-// The hand pointer, 32 x 32, and where its fingertip is.
-QImage handCursorImage();
-QPoint handCursorHotspot();
-// `image` (32 x 32) in the Windows .cur format with `hotspot` in its directory entry.
-QByteArray curFile(const QImage &image, const QPoint &hotspot);
+// The hand pointer, 32 x 32 times `scale`, and where its fingertip is.
+QImage handCursorImage(int scale = 1);
+QPoint handCursorHotspot(int scale = 1);
+
+struct CursorImage
+{
+    QImage image;
+    QPoint hotspot;
+};
+// The images, smallest first, in the Windows .cur format: one directory entry
+// each, with its hotspot, and the pictures one after the other.
+QByteArray curFile(const QList<CursorImage> &images);
 
 QByteArray defaultSkin();

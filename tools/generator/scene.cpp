@@ -1,16 +1,13 @@
 #include "scene.h"
 
+#include "ooxmlvalues.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
 #include <QtMath>
 
 namespace {
-
-qint64 emu(double v)
-{
-    return qRound64(v);
-}
 
 QString colorXml(const QColor &c)
 {
@@ -21,7 +18,7 @@ QString colorXml(const QColor &c)
                             .toUpper();
     if (c.alpha() == 255)
         return QStringLiteral("<a:srgbClr val=\"%1\"/>").arg(rgb);
-    const int alpha = qRound(c.alphaF() * 100.0) * 1000; // whole percent, like Office writes
+    const int alpha = Ooxml::positiveFixedPercentage(std::round(c.alphaF() * 100.0) / 100.0); // whole percent, like Office writes
     return QStringLiteral("<a:srgbClr val=\"%1\"><a:alpha val=\"%2\"/></a:srgbClr>").arg(rgb).arg(alpha);
 }
 
@@ -49,13 +46,15 @@ QString geometryXml(const Shape &s)
 
     const QRectF &b = s.box;
     auto pt = [&](const QPointF &p) {
-        return QStringLiteral("<a:pt x=\"%1\" y=\"%2\"/>").arg(emu(p.x() - b.left())).arg(emu(p.y() - b.top()));
+        return QStringLiteral("<a:pt x=\"%1\" y=\"%2\"/>")
+            .arg(Ooxml::coordinate(p.x() - b.left()))
+            .arg(Ooxml::coordinate(p.y() - b.top()));
     };
     QString out = QStringLiteral("<a:custGeom><a:avLst/><a:gdLst/><a:ahLst/><a:cxnLst/>"
                                  "<a:rect l=\"l\" t=\"t\" r=\"r\" b=\"b\"/><a:pathLst>");
     out += QStringLiteral("<a:path w=\"%1\" h=\"%2\"%3>")
-               .arg(qMax<qint64>(1, emu(b.width())))
-               .arg(qMax<qint64>(1, emu(b.height())))
+               .arg(Ooxml::positiveCoordinate(b.width(), 1))
+               .arg(Ooxml::positiveCoordinate(b.height(), 1))
                .arg(s.closed ? QString() : QStringLiteral(" fill=\"none\""));
     const QPainterPath &p = s.path;
     for (int i = 0; i < p.elementCount(); ++i) {
@@ -89,7 +88,7 @@ QString lineXml(const Shape &s)
     if (!s.line.isValid() || s.lineWidth <= 0)
         return QStringLiteral("<a:ln><a:noFill/></a:ln>");
     return QStringLiteral("<a:ln w=\"%1\" cap=\"rnd\"><a:solidFill>%2</a:solidFill><a:round/></a:ln>")
-        .arg(emu(s.lineWidth))
+        .arg(Ooxml::lineWidth(s.lineWidth))
         .arg(colorXml(s.line));
 }
 
@@ -187,7 +186,7 @@ QString fillXml(const Paint &fill)
                                  "<a:gs pos=\"0\">%1</a:gs><a:gs pos=\"100000\">%2</a:gs></a:gsLst>")
                       .arg(colorXml(fill.from), colorXml(fill.to));
     if (fill.kind == Paint::Linear)
-        out += QStringLiteral("<a:lin ang=\"%1\" scaled=\"0\"/>").arg(qRound64(fill.angle * 60000.0));
+        out += QStringLiteral("<a:lin ang=\"%1\" scaled=\"0\"/>").arg(Ooxml::positiveFixedAngle(fill.angle));
     else
         out += QStringLiteral("<a:path path=\"circle\"><a:fillToRect l=\"50000\" t=\"50000\" r=\"50000\" "
                               "b=\"50000\"/></a:path>");
@@ -195,26 +194,25 @@ QString fillXml(const Paint &fill)
     return out;
 }
 
-QString sceneXml(const Scene &scene, int firstId)
+QString sceneXml(const Scene &scene, Ooxml::ShapeIds &ids)
 {
     QString out;
-    int id = firstId;
+    int number = 0;
     for (const Shape &s : scene) {
         const QRectF &b = s.box;
         out += QStringLiteral("<p:sp><p:nvSpPr><p:cNvPr id=\"%1\" name=\"Artwork %2\"/><p:cNvSpPr/>"
                               "<p:nvPr userDrawn=\"1\"/></p:nvSpPr><p:spPr>")
-                   .arg(id)
-                   .arg(id - firstId + 1);
+                   .arg(ids.next())
+                   .arg(++number);
         out += QStringLiteral("<a:xfrm><a:off x=\"%1\" y=\"%2\"/><a:ext cx=\"%3\" cy=\"%4\"/></a:xfrm>")
-                   .arg(emu(b.left()))
-                   .arg(emu(b.top()))
-                   .arg(qMax<qint64>(1, emu(b.width())))
-                   .arg(qMax<qint64>(1, emu(b.height())));
+                   .arg(Ooxml::coordinate(b.left()))
+                   .arg(Ooxml::coordinate(b.top()))
+                   .arg(Ooxml::positiveCoordinate(b.width(), 1))
+                   .arg(Ooxml::positiveCoordinate(b.height(), 1));
         out += geometryXml(s);
         out += s.closed ? fillXml(s.fill) : QStringLiteral("<a:noFill/>");
         out += lineXml(s);
         out += QStringLiteral("</p:spPr></p:sp>");
-        ++id;
     }
     return out;
 }

@@ -13,6 +13,10 @@
 
 class QPainter;
 
+namespace Ooxml {
+class ShapeIds;
+}
+
 constexpr double SlideWidth = 9144000.0;  // 10 in, 4:3
 constexpr double SlideHeight = 6858000.0; // 7.5 in
 
@@ -52,5 +56,5 @@ void paintFill(QPainter &painter, const QPainterPath &outline, const QRectF &box
 
 // DrawingML: the fill element (a:solidFill, a:gradFill or a:noFill).
 QString fillXml(const Paint &fill);
-// A p:sp element per shape, with ids counting up from `firstId`.
-QString sceneXml(const Scene &scene, int firstId);
+// A p:sp element per shape, each taking the part's next shape id.
+QString sceneXml(const Scene &scene, Ooxml::ShapeIds &ids);
