@@ -26,6 +26,7 @@ int main(int argc, char *argv[])
     const Environment environment{ProgramFolder(), dialogs, *settings, *specialFolders};
 
     Form1 form(environment, *presentationProgram, Catalog::FromResources());
+    dialogs.setMainWindow(&form);
     Form1Lifecycle lifecycle(form, environment, *presentationProgram);
     lifecycle.Form_Load();
     // Start-up may have ended the program (no presentation program): the

@@ -124,6 +124,7 @@ private slots:
     void messageBox();
     void boxHoldsItsCaption_data();
     void boxHoldsItsCaption();
+    void messageBoxBelongsToTheMainWindow();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -413,6 +414,28 @@ void TestAddFolder::boxHoldsItsCaption()
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+void TestAddFolder::messageBoxBelongsToTheMainWindow()
+{
+    // Another window is in front (the office, after it showed a template):
+    // the box comes up with the main window, not with whatever is active.
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&other));
+    other.activateWindow();
+    QTRY_VERIFY(other.isActiveWindow());
+    m_dialogs.setMainWindow(m_owner.get());
+
+    QWidget *parent = nullptr;
+    WhenShown<QMessageBox>([&](QMessageBox *box) {
+        parent = box->parentWidget();
+        box->accept();
+    });
+    m_dialogs.message(QStringLiteral("Done."));
+    QCOMPARE(parent, m_owner.get());
+    m_dialogs.setMainWindow(nullptr);
 }
 
 QTEST_MAIN(TestAddFolder)

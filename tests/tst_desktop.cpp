@@ -179,6 +179,11 @@ public:
         standIn.write("#!/bin/sh\nexit 0\n");
         standIn.close();
         standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // The presence check also looks for Impress's own files beside it.
+        for (const char *name : {"libsdlo.so", "simpress"}) {
+            QFile part(m_dir.filePath(QStringLiteral("bin/") + QLatin1String(name)));
+            part.open(QIODevice::WriteOnly);
+        }
 
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -208,12 +213,17 @@ public:
     Run &operator=(const Run &) = delete;
 
     // The visible windows of the program named "Tamberlyn", in stacking order.
-    QList<Window> windows() const
+    QList<Window> windows() const { return windowsNamed(QStringLiteral("^Tamberlyn$")); }
+
+    // Those and its visible error reports.
+    QList<Window> boxes() const { return windowsNamed(QStringLiteral("^(Tamberlyn|Application Error)$")); }
+
+    QList<Window> windowsNamed(const QString &pattern) const
     {
         QList<Window> found;
         QString listed;
         XDoTool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                 QString::number(m_process.processId()), QStringLiteral("--name"), QStringLiteral("^Tamberlyn$")},
+                 QString::number(m_process.processId()), QStringLiteral("--name"), pattern},
                 &listed);
         for (const QString &id : listed.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
             found << Window(id.toULong());
@@ -317,9 +327,10 @@ void TestDesktop::mainWindowOffersNoMaximise()
     QVERIFY2(!state.contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT")), qPrintable(state.join(u' ')));
 }
 
-// "Done." under the window manager: a transient dialog of the main window,
-// fixed in size, offered no maximise, and wide enough for "Tamberlyn"
-// beside the title bar's icon and buttons.
+// A message box under the window manager: a transient dialog of the main
+// window, fixed in size, offered no maximise, and wide enough for its caption
+// beside the title bar's icon and buttons. With the stand-in office the first
+// box is the report at line 118; "Done." comes last.
 void TestDesktop::messageBoxUnderTheWindowManager()
 {
     Run run(1);
@@ -329,11 +340,19 @@ void TestDesktop::messageBoxUnderTheWindowManager()
     QVERIFY(XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), Id(window), QString::number(StartButton.x()),
                      QString::number(StartButton.y()), QStringLiteral("click"), QStringLiteral("1")}));
 
+    // The stand-in office cannot be reached: the boxes are the reports at
+    // lines 118, 120 and 122, then "Done.". The first is looked at; all are
+    // answered, one after the other.
+    const auto boxes = [&] {
+        QList<Window> found;
+        for (Window candidate : run.boxes())
+            if (candidate != window)
+                found << candidate;
+        return found;
+    };
     Window box = None;
     QVERIFY2(QTest::qWaitFor([&] {
-        for (Window candidate : run.windows())
-            if (candidate != window)
-                box = candidate;
+        box = boxes().value(0, None);
         return box != None;
     }, WaitMs), "no message box after the start button");
     QStringList actions;
@@ -349,9 +368,23 @@ void TestDesktop::messageBoxUnderTheWindowManager()
     // As narrow as "Done." it was 112 pixels wide and the caption read "...".
     QVERIFY2(m_x->clientRect(box).width() >= 160, qPrintable(QString::number(m_x->clientRect(box).width())));
 
-    QVERIFY(XDoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), Id(box), QStringLiteral("key"),
-                     QStringLiteral("Return")}));
-    QVERIFY(QTest::qWaitFor([&] { return run.windows().size() == 1; }, WaitMs));
+    int answered = 0;
+    while (box != None) {
+        QVERIFY(XDoTool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), Id(box), QStringLiteral("key"),
+                         QStringLiteral("Return")}));
+        ++answered;
+        const Window gone = box;
+        QVERIFY(QTest::qWaitFor([&] { return !run.boxes().contains(gone); }, WaitMs));
+        // The next one, if any, comes up at once.
+        box = None;
+        (void)QTest::qWaitFor([&] {
+            box = boxes().value(0, None);
+            return box != None;
+        }, 2000);
+        QVERIFY(answered <= 4);
+    }
+    QCOMPARE(answered, 4);
+    QCOMPARE(run.windows().size(), 1);
 }
 
 void TestDesktop::iconAndPointer_data()

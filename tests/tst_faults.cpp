@@ -7,11 +7,12 @@
 #include "core/programfolder.h"
 #include "core/settingsstore.h"
 #include "core/platform.h"
-#include "host/presentationprogram.h"
+#include "host/impressprogram.h"
 #include "templates/creationworkflow.h"
 
 #include "archivewriter.h"
 #include "fakedialogs.h"
+#include "fakeofficeautomation.h"
 #include "fakeplatform.h"
 #include "filebytes.h"
 #include "fakepresentationprogram.h"
@@ -291,9 +292,10 @@ void TestFaults::awkwardOutputFolder()
     const QString folder = m_dir->filePath(folderName);
     QVERIFY(QDir().mkpath(folder));
 
-    // The real hand-over, with a stand-in program that records the arguments
-    // of each call, one per line, in a file of its own: the calls are started
-    // detached, so they may finish in any order.
+    // The real process starter, with a stand-in office that records the
+    // arguments of each start, one per line, in a file of its own (starts are
+    // detached, so they may finish in any order); the office's automation
+    // records what it is asked to load.
     const QString bin = m_dir->filePath(QStringLiteral("bin"));
     const QString calls = m_dir->filePath(QStringLiteral("calls"));
     QVERIFY(QDir().mkpath(bin));
@@ -304,23 +306,29 @@ void TestFaults::awkwardOutputFolder()
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     const EnvironmentVariableGuard path("PATH", bin.toUtf8());
     const std::unique_ptr<ProcessStarter> processes = PlatformProcessStarter();
-    const std::unique_ptr<PresentationProgram> impress = PlatformPresentationProgram(*processes);
+    FakeOffice office;
+    ImpressSetup setup;
+    setup.pipeName = QStringLiteral("tamberlyn-test");
+    setup.loadAutomation = [&](const QString &) { return office.connector(); };
+    const std::unique_ptr<PresentationProgram> impress = ImpressPresentationProgram(*processes, std::move(setup));
     m_inputs.folder = folder + QLatin1Char('/');
     CreateSamplePresentation(m_inputs, environment(), *impress, m_busy, QStringLiteral("PushButton1_Click"));
 
     const QString written = folder + QStringLiteral("/Blue Swoosh.potx");
     QCOMPARE(m_dialogs.texts(), QStringList{QStringLiteral("Done.")});
     QCOMPARE(readAll(written), entry(2));
+    // The path reaches the office as one value, never as an argument.
+    QCOMPARE(office.calls, (QStringList{QStringLiteral("connect tamberlyn-test"), QStringLiteral("load ") + written,
+                                        QStringLiteral("show"), QStringLiteral("release document"),
+                                        QStringLiteral("release desktop")}));
     const auto recordedCalls = [&] {
         QStringList result;
         for (const QFileInfo &call : QDir(calls).entryInfoList(QDir::Files))
             result << QString::fromUtf8(readAll(call.filePath()));
-        result.sort();
         return result;
     };
-    const QStringList expected{QStringLiteral("--nologo\n--nodefault\n--norestore\n"),
-                               QStringLiteral("-o\n") + written + QLatin1Char('\n')};
-    QTRY_COMPARE(recordedCalls(), expected);
+    QTRY_COMPARE(recordedCalls(),
+                 QStringList{QStringLiteral("--nologo\n--nodefault\n--norestore\n--accept=pipe,name=tamberlyn-test;urp;\n")});
     QVERIFY(!QFileInfo::exists(QDir::current().filePath(QStringLiteral("pwned"))));
     QVERIFY(!QFileInfo::exists(QStringLiteral("/pwned")));
 }

@@ -24,8 +24,6 @@ private slots:
     void desktopFolder_data();
     void desktopFolder();
     void desktopNotNamed();
-    void platformDesktop_data();
-    void platformDesktop();
 
 private:
     QTemporaryDir m_dir;
@@ -114,68 +112,5 @@ void TestMainHelpers::desktopNotNamed()
 // The platform's own desktop, in a home folder of the test's making: the
 // desktop folder when it exists, else the home folder, always with one
 // separator after it.
-void TestMainHelpers::platformDesktop_data()
-{
-    QTest::addColumn<QStringList>("folders");  // made under the home folder
-    QTest::addColumn<QString>("userDirs");     // the XDG_DESKTOP_DIR line's value; empty: no user-dirs file
-    QTest::addColumn<QString>("expected");     // under the home folder; "-" when there is no desktop at all
-
-    QTest::newRow("desktop present") << QStringList{QStringLiteral("Desktop")} << QString()
-                                     << QStringLiteral("Desktop");
-    QTest::newRow("desktop absent: the home folder") << QStringList() << QString() << QString();
-    QTest::newRow("desktop is a file: the home folder") << QStringList{QStringLiteral("=Desktop")} << QString()
-                                                        << QString();
-    QTest::newRow("named desktop present")
-        << QStringList{QStringLiteral("Schreibtisch")} << QStringLiteral("$HOME/Schreibtisch")
-        << QStringLiteral("Schreibtisch");
-    QTest::newRow("named desktop absent: the home folder")
-        << QStringList{QStringLiteral("Desktop")} << QStringLiteral("$HOME/Schreibtisch") << QString();
-    QTest::newRow("home only: the desktop switched off")
-        << QStringList{QStringLiteral("Desktop")} << QStringLiteral("$HOME/") << QString();
-    QTest::newRow("no home folder either") << QStringList{QStringLiteral("-")} << QString()
-                                           << QStringLiteral("-");
-}
-
-void TestMainHelpers::platformDesktop()
-{
-    QFETCH(QStringList, folders);
-    QFETCH(QString, userDirs);
-    QFETCH(QString, expected);
-
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    const QString config = dir.filePath(QStringLiteral("config"));
-    QString home = dir.filePath(QStringLiteral("home"));
-    QVERIFY(QDir().mkpath(home));
-    QVERIFY(QDir().mkpath(config));
-    for (const QString &folder : folders) {
-        if (folder == QLatin1String("-")) {
-            home = dir.filePath(QStringLiteral("gone"));
-        } else if (folder.startsWith(QLatin1Char('='))) {
-            QFile file(home + QLatin1Char('/') + folder.mid(1));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-        } else {
-            QVERIFY(QDir(home).mkpath(folder));
-        }
-    }
-    if (!userDirs.isEmpty()) {
-        QFile file(config + QStringLiteral("/user-dirs.dirs"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("XDG_DESKTOP_DIR=\"" + userDirs.toUtf8() + "\"\n");
-    }
-    const EnvironmentVariableGuard homeGuard("HOME", QFile::encodeName(home));
-    const EnvironmentVariableGuard configGuard("XDG_CONFIG_HOME", QFile::encodeName(config));
-
-    const std::unique_ptr<SpecialFolders> platform = PlatformSpecialFolders();
-    if (expected == QLatin1String("-")) {
-        QCOMPARE(Main::GetSpecialFolder(*platform, Main::DesktopFolderId), QString());
-        QVERIFY_THROWS_EXCEPTION(Failure, Main::DesktopFolder(*platform));
-        return;
-    }
-    const QString desktop = expected.isEmpty() ? home : home + QLatin1Char('/') + expected;
-    QCOMPARE(Main::GetSpecialFolder(*platform, Main::DesktopFolderId), desktop);
-    QCOMPARE(Main::DesktopFolder(*platform), desktop + QLatin1Char('/'));
-}
-
 QTEST_GUILESS_MAIN(TestMainHelpers)
 #include "tst_mainhelpers.moc"

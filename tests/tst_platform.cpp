@@ -1,10 +1,9 @@
-// The Linux platform pieces, and the presentation program's calls checked
-// through a fake process starter: no stand-in on the search path is needed to
-// see exactly what would be started.
+// The Linux platform pieces. The presentation program's calls are checked
+// through a fake process starter in tst_impressprogram.
 
-#include "core/platform.h"
 #include "core/failure.h"
-#include "host/presentationprogram.h"
+#include "core/platform.h"
+#include "templates/mainhelpers.h"
 
 #include "fakeplatform.h"
 #include "filebytes.h"
@@ -23,15 +22,11 @@ class TestPlatform : public QObject
 private slots:
     void settingsLiveInTheUsersConfigFolder();
     void desktopIsTheXdgDesktop();
+    void platformDesktop_data();
+    void platformDesktop();
     void processStarterFindsAndStarts();
     void processStarterTellsItsFailuresApart_data();
     void processStarterTellsItsFailuresApart();
-
-    void presenceLooksForSofficeThenLibreoffice_data();
-    void presenceLooksForSofficeThenLibreoffice();
-    void handOverArgumentLists();
-    void handOverFailures_data();
-    void handOverFailures();
 };
 
 void TestPlatform::settingsLiveInTheUsersConfigFolder()
@@ -107,91 +102,69 @@ void TestPlatform::processStarterTellsItsFailuresApart()
         QVERIFY2(!outcome.error.isEmpty(), "a failed start says why");
 }
 
-void TestPlatform::presenceLooksForSofficeThenLibreoffice_data()
+// The desktop as the XDG rules name it, or the home folder when the account has
+// none: what start-up proposes as the output folder.
+void TestPlatform::platformDesktop_data()
 {
-    QTest::addColumn<QStringList>("onPath");
-    QTest::addColumn<bool>("installed");
-    QTest::addColumn<QString>("started");
-    QTest::newRow("soffice") << QStringList{QStringLiteral("soffice")} << true << QStringLiteral("/opt/lo/soffice");
-    QTest::newRow("libreoffice only") << QStringList{QStringLiteral("libreoffice")} << true
-                                      << QStringLiteral("/opt/lo/libreoffice");
-    QTest::newRow("both: soffice first") << QStringList{QStringLiteral("libreoffice"), QStringLiteral("soffice")}
-                                         << true << QStringLiteral("/opt/lo/soffice");
-    QTest::newRow("neither") << QStringList{QStringLiteral("impress")} << false << QString();
+    QTest::addColumn<QStringList>("folders");  // made under the home folder
+    QTest::addColumn<QString>("userDirs");     // the XDG_DESKTOP_DIR line's value; empty: no user-dirs file
+    QTest::addColumn<QString>("expected");     // under the home folder; "-" when there is no desktop at all
+
+    QTest::newRow("desktop present") << QStringList{QStringLiteral("Desktop")} << QString()
+                                     << QStringLiteral("Desktop");
+    QTest::newRow("desktop absent: the home folder") << QStringList() << QString() << QString();
+    QTest::newRow("desktop is a file: the home folder") << QStringList{QStringLiteral("=Desktop")} << QString()
+                                                        << QString();
+    QTest::newRow("named desktop present")
+        << QStringList{QStringLiteral("Schreibtisch")} << QStringLiteral("$HOME/Schreibtisch")
+        << QStringLiteral("Schreibtisch");
+    QTest::newRow("named desktop absent: the home folder")
+        << QStringList{QStringLiteral("Desktop")} << QStringLiteral("$HOME/Schreibtisch") << QString();
+    QTest::newRow("home only: the desktop switched off")
+        << QStringList{QStringLiteral("Desktop")} << QStringLiteral("$HOME/") << QString();
+    QTest::newRow("no home folder either") << QStringList{QStringLiteral("-")} << QString()
+                                           << QStringLiteral("-");
 }
 
-void TestPlatform::presenceLooksForSofficeThenLibreoffice()
+void TestPlatform::platformDesktop()
 {
-    QFETCH(QStringList, onPath);
-    QFETCH(bool, installed);
-    QFETCH(QString, started);
-    FakeProcessStarter processes;
-    for (const QString &name : onPath)
-        processes.executables.insert(name, QStringLiteral("/opt/lo/") + name);
-    const std::unique_ptr<PresentationProgram> program = PlatformPresentationProgram(processes);
+    QFETCH(QStringList, folders);
+    QFETCH(QString, userDirs);
+    QFETCH(QString, expected);
 
-    QCOMPARE(program->isInstalled(), installed);
-    // The check itself never starts anything.
-    QVERIFY(processes.starts.isEmpty());
-    if (installed) {
-        program->obtain()->open(QStringLiteral("/w/a.potx"));
-        QCOMPARE(processes.starts.size(), 1);
-        QCOMPARE(processes.starts[0].program, started);
-    } else {
-        QVERIFY_THROWS_EXCEPTION(Failure, program->obtain());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString config = dir.filePath(QStringLiteral("config"));
+    QString home = dir.filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    QVERIFY(QDir().mkpath(config));
+    for (const QString &folder : folders) {
+        if (folder == QLatin1String("-")) {
+            home = dir.filePath(QStringLiteral("gone"));
+        } else if (folder.startsWith(QLatin1Char('='))) {
+            QFile file(home + QLatin1Char('/') + folder.mid(1));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(QDir(home).mkpath(folder));
+        }
     }
-}
-
-void TestPlatform::handOverArgumentLists()
-{
-    FakeProcessStarter processes;
-    processes.executables.insert(QStringLiteral("soffice"), QStringLiteral("/usr/bin/soffice"));
-    const std::unique_ptr<PresentationProgram> program = PlatformPresentationProgram(processes);
-
-    program->launch();
-    const std::unique_ptr<PresentationSession> session = program->obtain();
-    // A folder name that looks like an option stays a path.
-    session->open(QStringLiteral("/home/u/-o --headless/$(id).potx"));
-    session->makeVisible();
-
-    QCOMPARE(processes.starts.size(), 2);
-    QCOMPARE(processes.starts[0].program, QStringLiteral("/usr/bin/soffice"));
-    QCOMPARE(processes.starts[0].arguments,
-             QStringList({QStringLiteral("--nologo"), QStringLiteral("--nodefault"), QStringLiteral("--norestore")}));
-    QCOMPARE(processes.starts[1].arguments,
-             QStringList({QStringLiteral("-o"), QStringLiteral("/home/u/-o --headless/$(id).potx")}));
-    for (const FakeProcessStarter::Start &start : processes.starts) {
-        QCOMPARE(start.workingFolder, QStringLiteral("/"));
-        QCOMPARE(start.show, ProcessStarter::Show::Maximized);
+    if (!userDirs.isEmpty()) {
+        QFile file(config + QStringLiteral("/user-dirs.dirs"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("XDG_DESKTOP_DIR=\"" + userDirs.toUtf8() + "\"\n");
     }
-}
+    const EnvironmentVariableGuard homeGuard("HOME", QFile::encodeName(home));
+    const EnvironmentVariableGuard configGuard("XDG_CONFIG_HOME", QFile::encodeName(config));
 
-void TestPlatform::handOverFailures_data()
-{
-    QTest::addColumn<int>("result");
-    QTest::addColumn<QString>("description");
-    QTest::newRow("vanished") << int(ProcessStarter::Result::NotFound)
-                              << QStringLiteral("LibreOffice Impress could not be found.");
-    QTest::newRow("refused") << int(ProcessStarter::Result::FailedToStart)
-                             << QStringLiteral("LibreOffice Impress could not open /w/a.potx: Permission denied");
-}
-
-void TestPlatform::handOverFailures()
-{
-    QFETCH(int, result);
-    QFETCH(QString, description);
-    FakeProcessStarter processes;
-    processes.executables.insert(QStringLiteral("soffice"), QStringLiteral("/usr/bin/soffice"));
-    processes.outcome = {ProcessStarter::Result(result), QStringLiteral("Permission denied")};
-    const std::unique_ptr<PresentationProgram> program = PlatformPresentationProgram(processes);
-    // The launch's own result is not looked at.
-    program->launch();
-    try {
-        program->obtain()->open(QStringLiteral("/w/a.potx"));
-        QFAIL("a start that failed must be a failure");
-    } catch (const Failure &failure) {
-        QCOMPARE(failure.description(), description);
+    const std::unique_ptr<SpecialFolders> platform = PlatformSpecialFolders();
+    if (expected == QLatin1String("-")) {
+        QCOMPARE(Main::GetSpecialFolder(*platform, Main::DesktopFolderId), QString());
+        QVERIFY_THROWS_EXCEPTION(Failure, Main::DesktopFolder(*platform));
+        return;
     }
+    const QString desktop = expected.isEmpty() ? home : home + QLatin1Char('/') + expected;
+    QCOMPARE(Main::GetSpecialFolder(*platform, Main::DesktopFolderId), desktop);
+    QCOMPARE(Main::DesktopFolder(*platform), desktop + QLatin1Char('/'));
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

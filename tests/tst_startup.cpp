@@ -79,7 +79,7 @@ void TestStartUp::storedOutputFolderIsLeftUntouched_data()
 {
     QTest::addColumn<QString>("stored");
 
-    QTest::newRow("the desktop, as a first start stored it") << Desktop + QLatin1Char('/');
+    QTest::newRow("the desktop, as a first start stored it") << Desktop + QDir::separator();
     QTest::newRow("another folder") << QStringLiteral("/srv/Decks 2024/");
     QTest::newRow("no trailing separator") << QStringLiteral("/home/user/Work");
     QTest::newRow("text that needs quoting") << QStringLiteral("half-typed, \"odd\" = ; text");
@@ -113,9 +113,9 @@ void TestStartUp::outputFolderIsWritten_data()
     QTest::addColumn<QByteArray>("settingsFile"); // empty: no file at all
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("first start: no settings file") << QByteArray() << Desktop + QLatin1Char('/');
+    QTest::newRow("first start: no settings file") << QByteArray() << Desktop + QDir::separator();
     QTest::newRow("only the picker's folder stored")
-        << QByteArray("[Tamberlyn]\nLastFolderDot=/srv/picked\n") << Desktop + QLatin1Char('/');
+        << QByteArray("[Tamberlyn]\nLastFolderDot=/srv/picked\n") << Desktop + QDir::separator();
     // The same characters, but not stored as a text: written back as one.
     QTest::newRow("stored as bytes, not as a text")
         << QByteArray("[Tamberlyn]\nOutput%20Folder=@ByteArray(/srv/out/)\n") << QStringLiteral("/srv/out/");

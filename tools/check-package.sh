@@ -9,7 +9,8 @@ cd "$(dirname "$0")/.."
 deb=$(ls -t build/tamberlyn_*.deb | head -n 1)
 dpkg-deb --info "$deb" | sed -n '/Depends/p'
 contents=$(dpkg-deb --contents "$deb")
-for file in ./usr/lib/tamberlyn/tamberlyn ./usr/lib/tamberlyn/templates.dat ./usr/lib/tamberlyn/HAND-M.CUR \
+for file in ./usr/lib/tamberlyn/tamberlyn ./usr/lib/tamberlyn/tamberlyn-uno.so \
+            ./usr/lib/tamberlyn/templates.dat ./usr/lib/tamberlyn/HAND-M.CUR \
             ./usr/lib/tamberlyn/x/o.cjs ./usr/bin/tamberlyn ./usr/share/applications/tamberlyn.desktop \
             ./usr/share/icons/hicolor/256x256/apps/tamberlyn.png; do
     grep -q " $file\( ->.*\)\?$" <<<"$contents" || { echo "FAIL: $file is not in $deb"; exit 1; }

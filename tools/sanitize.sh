@@ -10,6 +10,8 @@ cmake --build build-asan -j"$(nproc)"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$PWD/tools/lsan-suppressions.txt:print_suppressions=0"
-# The LibreOffice rendering runs the office, not our code; the end-to-end
-# test drives the same program the suites already cover.
-ctest --test-dir build-asan --output-on-failure --timeout 900 -E 'libreoffice|e2e'
+# The tests labelled libreoffice run the office (and its UNO runtime, which
+# keeps its type and service caches for the life of the process), not our
+# code alone; the end-to-end tests drive the same program the suites already
+# cover.
+ctest --test-dir build-asan --output-on-failure --timeout 900 -LE libreoffice -E e2e

@@ -72,6 +72,11 @@ void KeepCaptionWhole(QMessageBox &box)
 
 } // namespace
 
+void QtDialogs::setMainWindow(QWidget *window)
+{
+    m_mainWindow = window;
+}
+
 QString QtDialogs::browseForFolder(QWidget *owner, const QString &prompt,
                                    const QString &initialFolder)
 {
@@ -81,6 +86,16 @@ QString QtDialogs::browseForFolder(QWidget *owner, const QString &prompt,
 void QtDialogs::showMessage(const QString &text, const QString &caption, Icon icon)
 {
     QWidget *owner = QApplication::activeModalWidget();
+    if (!owner && m_mainWindow && m_mainWindow->isVisible()) {
+        // Another program may have put its window in front meanwhile (the
+        // office showing a template): the box comes up in front of it, with
+        // the window it belongs to.
+        owner = m_mainWindow;
+        if (!owner->isActiveWindow()) {
+            owner->raise();
+            owner->activateWindow();
+        }
+    }
     if (!owner)
         owner = QApplication::activeWindow();
     const QString shown = DisplayText(text);

@@ -157,6 +157,9 @@ def main():
         with open(os.path.join(stand_in, "soffice"), "w") as script:
             script.write("#!/bin/sh\nexit 0\n")
         os.chmod(os.path.join(stand_in, "soffice"), 0o755)
+        # The presence check also looks for Impress's own files beside it.
+        for name in ("libsdlo.so", "simpress"):
+            open(os.path.join(stand_in, name), "w").close()
         env = dict(os.environ,
                    QT_QPA_PLATFORM="xcb",
                    QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",

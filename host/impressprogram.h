@@ -1,0 +1,50 @@
+#pragma once
+
+// LibreOffice Impress as the presentation program, driven through the
+// office's automation interface (presentationprogram_unix.cpp):
+//   launch   starts the office accepting connections on a pipe of this user's;
+//            a start that reaches an office already running has it accept too
+//   obtain   connects to it through that pipe, waiting while it starts, and
+//            holds its desktop
+//   open     loads the file itself into a new window, hidden
+//   show     shows that window maximized and in front
+//   release  lets go of every reference; the document and the office stay.
+// The automation itself lives in a module loaded at the first obtain().
+
+#include "host/presentationprogram.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace OfficeAutomation {
+class Connector;
+}
+
+struct ImpressSetup
+{
+    // The pipe the office accepts our connections on.
+    QString pipeName;
+    // The office's user profile as a file URL; empty: the user's own.
+    QString profileUrl;
+    // How long obtain() waits for a starting office to accept, and how often
+    // it tries meanwhile. Window messages are dispatched while it waits.
+    int connectTimeoutMs = 30000;
+    int retryIntervalMs = 10;
+    // Brings in the automation for the office installed in the given program
+    // folder. Throws Failure when it cannot.
+    std::function<std::unique_ptr<OfficeAutomation::Connector>(const QString &officeProgramFolder)> loadAutomation;
+};
+
+// The setup of a normal run: the pipe named after the user, the user's own
+// profile, and the module tamberlyn-uno.so from the program folder.
+// TAMBERLYN_OFFICE_PROFILE (a file URL) gives tests an office of their own;
+// the pipe's name then carries a mark of that profile.
+ImpressSetup DefaultImpressSetup();
+
+std::unique_ptr<PresentationProgram> ImpressPresentationProgram(ProcessStarter &processes, ImpressSetup setup);
+
+// The office's program folder for the soffice found on the search path (its
+// links followed), or the empty text.
+QString OfficeProgramFolder(const QString &soffice);

@@ -1,0 +1,81 @@
+#pragma once
+
+// The office's automation interface as the program uses it: reach the office
+// that listens on a pipe, load a file into a new window, show that window.
+//
+// The module tamberlyn-uno.so implements it over UNO, the office's component
+// model. The program loads the module only when it first hands a file over,
+// so that start-up never loads the office's libraries, and it still starts
+// when the module is missing. Only standard C++ crosses between the two (both
+// are built together): texts are UTF-8, and no exception leaves a call.
+
+#include <memory>
+#include <string>
+
+namespace OfficeAutomation {
+
+// Raised whenever a class below changes shape.
+constexpr int InterfaceVersion = 1;
+
+// What a call came to. `message` is the office's own description of a
+// failure, as far as it gave one.
+struct Outcome
+{
+    bool ok = false;
+    std::string message;
+};
+
+// A document the office has loaded. Destroying it releases every reference we
+// hold; the document and its window stay open.
+class Document
+{
+public:
+    virtual ~Document() = default;
+
+    // Makes the document's window visible, maximized and the active window.
+    virtual Outcome show() = 0;
+};
+
+// The office's desktop, reached through the pipe. Destroying it releases every
+// reference we hold; the office goes on running.
+class Desktop
+{
+public:
+    virtual ~Desktop() = default;
+
+    // Loads the file at the absolute `path` itself (not a new document based
+    // on it) into a new window that stays hidden until show(). The office asks
+    // the user nothing: whatever it would ask about comes back as a failure.
+    // Returns null, with the reason in `outcome`, when the file was not loaded.
+    virtual std::unique_ptr<Document> load(const std::string &path, Outcome &outcome) = 0;
+};
+
+class Connector
+{
+public:
+    enum class Reach {
+        Connected,
+        // Nothing listens on the pipe yet: an office that is starting.
+        NotListening,
+        // Anything else; the message says what.
+        Failed,
+    };
+
+    virtual ~Connector() = default;
+
+    // One attempt to reach the office that accepts connections on the pipe
+    // `pipeName`, and to take hold of its desktop. Does not wait.
+    virtual std::unique_ptr<Desktop> connect(const std::string &pipeName, Reach &reach, std::string &message) = 0;
+};
+
+} // namespace OfficeAutomation
+
+// The name of the module's one entry point, and its type: a new connector for
+// the office installed in `officeProgramFolder` (the folder of its soffice),
+// or null when the module was built for another InterfaceVersion. The caller
+// owns the connector.
+#define TAMBERLYN_OFFICE_CONNECTOR_ENTRY "tamberlyn_office_connector"
+extern "C" {
+typedef OfficeAutomation::Connector *(*TamberlynOfficeConnectorEntry)(int interfaceVersion,
+                                                                      const char *officeProgramFolder);
+}

@@ -1,0 +1,217 @@
+#!/usr/bin/env bash
+# Drives the built program as a person would, with the real LibreOffice, on a
+# virtual display with a window manager (openbox), and an office profile of
+# the test's own:
+#   1. press "Start Creating Sample Presentation" with no office running: the
+#      office's window titled with the template's file name is mapped before
+#      "Done." appears, and the box is stacked above it; the written file is
+#      entry 1 of templates.dat byte for byte; nothing else was shown.
+#   2. press it again: the running office is reused (still one office), and
+#      the second window is there before "Done."; closing the program's window
+#      ends it cleanly and leaves the office and its windows open.
+#   3. a program folder whose archive holds something that is no
+#      presentation: the file is written, the office reports it cannot load
+#      it at line 120, and "Done." follows.
+# Every process the test started is ended: the program by its id, the office
+# by its profile folder.
+# Usage: tools/with-xvfb.sh --wm handover_with_office.sh <path of the tamberlyn executable>
+set -euo pipefail
+
+exe=$(readlink -f "$1")
+program_folder=$(dirname "$exe")
+
+command -v soffice >/dev/null || { echo "SKIP: LibreOffice is not installed"; exit 0; }
+
+work=$(mktemp -d)
+profile="$work/profile"
+pid=
+cleanup() {
+    set +e
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    # The office lives on after the program, as it does for a person; it is
+    # ours by its profile. Closed as a person would (Ctrl+Q), it leaves
+    # nothing behind; ended, it may leave its pipe's socket.
+    local office window
+    window=$(xdotool search --name ' - LibreOffice Impress$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] && xdotool windowactivate --sync "$window" key ctrl+q >/dev/null 2>&1
+    for _ in $(seq 100); do [ -z "$(office_pids)" ] && break; sleep 0.1; done
+    for office in $(office_pids); do kill "$office" 2>/dev/null || true; done
+    for _ in $(seq 100); do [ -z "$(office_pids)" ] && break; sleep 0.1; done
+    for office in $(office_pids); do kill -9 "$office" 2>/dev/null || true; done
+    rm -f "/tmp/OSL_PIPE_$(id -u)_tamberlyn-$(id -u)-$(printf '%s' "file://$profile" | sha1sum | cut -c1-12)"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The windows the window manager stacks, bottom first, as decimal ids.
+stacking_order() {
+    xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g' | tr ' ' '\n' \
+        | while read -r id; do [ -n "$id" ] && printf '%d\n' "$id"; done
+}
+# Whether window $1 is mapped (viewable).
+is_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+
+office_pids() {
+    local entry
+    for entry in /proc/[0-9]*; do
+        { tr '\0' '\n' <"$entry/cmdline"; } 2>/dev/null | grep -qxF -- "-env:UserInstallation=file://$profile" \
+            && echo "${entry#/proc/}"
+    done
+    return 0
+}
+office_count() { office_pids | grep -c . || true; }
+
+now_ms() { date +%s%3N; }
+
+visible_tamberlyn() { xdotool search --onlyvisible --name '^(Tamberlyn|Application Error)$' 2>/dev/null || true; }
+# The visible box of ours that is not the main window.
+message_box() {
+    local id
+    for id in $(visible_tamberlyn); do
+        [ "$id" != "$main_window" ] && { echo "$id"; return 0; }
+    done
+    return 1
+}
+office_windows() {
+    local id
+    for id in $(xdotool search --name "^$(sed 's/[.]/[.]/g' <<<"$1") - LibreOffice Impress\$" 2>/dev/null); do
+        is_mapped "$id" && echo "$id"
+    done
+    return 0
+}
+# A box's caption: "Application Error" for an error report, the application
+# title ("Tamberlyn") for "Done.". Its text cannot be read from outside.
+box_caption() { xdotool getwindowname "$1" 2>/dev/null || true; }
+answer() { xdotool windowactivate --sync "$1" key Return >/dev/null 2>&1 || xdotool key --window "$1" Return; }
+
+wait_for_main_window() {
+    local deadline=$((SECONDS + 30))
+    main_window=
+    while [ -z "$main_window" ]; do
+        [ $SECONDS -lt $deadline ] || fail "the main window did not appear"
+        main_window=$(xdotool search --onlyvisible --name '^Tamberlyn$' 2>/dev/null | head -n 1 || true)
+        sleep 0.1
+    done
+}
+
+# Presses the start button and waits for the first box. Fails when the box
+# comes before a mapped office window titled "$1" (when given), or below it.
+# Leaves the box's id in $box and the time it took in $took_ms.
+press_start_and_wait() {
+    local title=$1 expect_windows=${2:-1} start deadline
+    start=$(now_ms)
+    # "Start Creating Sample Presentation": 8,645 520 x 27 in the client area.
+    xdotool mousemove --window "$main_window" 268 658 click 1
+    deadline=$((SECONDS + 90))
+    box=
+    until box=$(message_box); do
+        [ $SECONDS -lt $deadline ] || fail "no box after pressing the start button"
+        sleep 0.02
+    done
+    took_ms=$(($(now_ms) - start))
+    [ -z "$title" ] && return 0
+    local windows
+    windows=$(office_windows "$title")
+    [ "$(grep -c . <<<"$windows" || true)" -ge "$expect_windows" ] \
+        || fail "\"$(xdotool getwindowname "$box")\" appeared before the office's window \"$title - LibreOffice Impress\""
+    local order box_at window_at id
+    order=$(stacking_order)
+    box_at=$(grep -nx "$box" <<<"$order" | cut -d: -f1)
+    [ -n "$box_at" ] || fail "the box is not among the managed windows"
+    for id in $windows; do
+        window_at=$(grep -nx "$id" <<<"$order" | cut -d: -f1)
+        [ -n "$window_at" ] && [ "$box_at" -gt "$window_at" ] \
+            || fail "the box is not stacked above the office's window (stacking: $(tr '\n' ' ' <<<"$order"))"
+    done
+}
+
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+export TAMBERLYN_OFFICE_PROFILE="file://$profile"
+mkdir -p "$HOME/Desktop"
+
+# 1. The first creation starts the office.
+"$exe" &
+pid=$!
+wait_for_main_window
+[ "$(office_count)" -eq 0 ] || fail "an office was running before the first creation"
+# Start-up loads nothing of the office: the automation module comes at the
+# first creation.
+grep -qE 'libuno_|tamberlyn-uno' "/proc/$pid/maps" && fail "start-up loaded the office's libraries"
+output="$HOME/Desktop/Blue and Purple Rays.potx"
+press_start_and_wait "Blue and Purple Rays.potx"
+[ "$(box_caption "$box")" = Tamberlyn ] || fail "the first box is not \"Done.\" but \"$(box_caption "$box")\""
+echo "first creation, office not running: \"Done.\" after $took_ms ms"
+read -r length position < <(od -An -t d4 -j 6 -N 8 "$program_folder/templates.dat")
+cmp <(tail -c +"$position" "$program_folder/templates.dat" | head -c "$length") "$output" \
+    || fail "the written file is not entry 1 of templates.dat"
+answer "$box"
+grep -q 'tamberlyn-uno' "/proc/$pid/maps" || fail "the automation module is not loaded after a creation"
+[ "$(office_count)" -ge 1 ] || fail "no office of the test's profile is running"
+offices=$(office_pids | sort | tr '\n' ' ')
+
+# 2. The second creation reaches the running office.
+sleep 0.5
+press_start_and_wait "Blue and Purple Rays.potx" 2
+[ "$(box_caption "$box")" = Tamberlyn ] || fail "the second box is not \"Done.\" but \"$(box_caption "$box")\""
+echo "second creation, office running: \"Done.\" after $took_ms ms"
+answer "$box"
+sleep 0.5
+[ "$(office_pids | sort | tr '\n' ' ')" = "$offices" ] || fail "the second creation started another office"
+# Closed through the window manager, the program ends cleanly with the office's
+# libraries loaded, and leaves the office and its windows as they are.
+xdotool windowactivate --sync "$main_window" key alt+F4 >/dev/null 2>&1 || true
+for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "the program did not end when its window was closed"
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || fail "the program ended with status $status after its window was closed"
+[ "$(office_pids | sort | tr '\n' ' ')" = "$offices" ] || fail "the office ended with the program"
+[ "$(office_windows "Blue and Purple Rays.potx" | grep -c . || true)" -ge 2 ] || fail "the office's windows closed"
+
+# 3. An archive entry that is no presentation: written, then refused by the office.
+broken="$work/broken-program"
+mkdir -p "$broken/x"
+cp "$exe" "$program_folder/tamberlyn-uno.so" "$program_folder/HAND-M.CUR" "$broken/"
+cp "$program_folder/x/o.cjs" "$broken/x/"
+junk='These are words, not a presentation.'
+# A little-endian 32-bit integer.
+le32() { printf "$(printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)))"; }
+# One entry: EntryCount 1, ArchiveLength, DataLength, DataPosition 31, a label.
+{
+    printf '\001\000'
+    le32 $((30 + ${#junk}))
+    le32 ${#junk}
+    le32 31
+    printf 'words%11s' ''
+    printf '%s' "$junk"
+} >"$broken/templates.dat"
+[ "$(stat -c %s "$broken/templates.dat")" -eq $((30 + ${#junk})) ] || fail "the test's archive is malformed"
+export HOME="$work/home2" XDG_CONFIG_HOME="$work/config2"
+mkdir -p "$HOME/Desktop"
+shown_before=$(office_windows "Blue and Purple Rays.potx" | grep -c . || true)
+"$broken/tamberlyn" &
+pid=$!
+wait_for_main_window
+# Exactly one report, then "Done.": only the loading failed (a failure to
+# reach the office would be reported at 118, 120 and 122). Which line a
+# failure is reported at is seen in tst_impressprogram and tst_officeautomation.
+press_start_and_wait ""
+[ "$(box_caption "$box")" = "Application Error" ] || fail "no error report, but \"$(box_caption "$box")\""
+[ "$(cat "$HOME/Desktop/Blue and Purple Rays.potx")" = "$junk" ] || fail "the file was not written"
+[ "$(office_windows "Blue and Purple Rays.potx" | grep -c . || true)" -eq "$shown_before" ] \
+    || fail "the office shows a file it cannot load"
+reported=$box
+answer "$box"
+deadline=$((SECONDS + 30))
+until box=$(message_box) && [ "$box" != "$reported" ]; do
+    [ $SECONDS -lt $deadline ] || fail "nothing followed the error report"
+    sleep 0.05
+done
+[ "$(box_caption "$box")" = Tamberlyn ] || fail "a second report followed the first: \"$(box_caption "$box")\""
+answer "$box"
+sleep 0.5
+message_box >/dev/null && fail "a further box followed \"Done.\""
+echo "PASS"
