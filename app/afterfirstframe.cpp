@@ -10,7 +10,9 @@ class FirstFrameWatch : public QObject
 {
 public:
     FirstFrameWatch(QWidget *window, std::function<void()> work)
-        : QObject(window), m_window(window), m_work(std::move(work))
+        : QObject(window),
+          m_window(window),
+          m_work(std::move(work))
     {
         window->installEventFilter(this);
     }

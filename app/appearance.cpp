@@ -1,8 +1,8 @@
 #include "app/appearance.h"
 
+#include "app/skinframework.h"
 #include "core/failure.h"
 #include "core/programfolder.h"
-#include "app/skinframework.h"
 #include "ui/picturebox.h"
 
 #include <QApplication>

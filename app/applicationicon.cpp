@@ -26,13 +26,12 @@ public:
     {
         // The smallest image that covers the size asked for, else the largest.
         const int wanted = size.width() * size.height();
-        const auto covering = std::find_if(m_sizes.cbegin(), m_sizes.cend(),
-                                           [wanted](int side) { return side * side >= wanted; });
+        const auto covering =
+            std::find_if(m_sizes.cbegin(), m_sizes.cend(), [wanted](int side) { return side * side >= wanted; });
         const int chosen = covering != m_sizes.cend() ? *covering : m_sizes.last();
         const QResource file(QStringLiteral(":/icons/tamberlyn-%1.png").arg(chosen));
         QImage image = ReadImageAs(file.uncompressedData(), "png");
-        const bool asDrawn = mode == QIcon::Normal && image.width() <= size.width()
-                             && image.height() <= size.height();
+        const bool asDrawn = mode == QIcon::Normal && image.width() <= size.width() && image.height() <= size.height();
         // An image given as drawn keeps the format it was decoded in: the
         // window system takes it in that format, and a conversion would only
         // cost a copy. Scaling and tinting work on the pixmap's own format,

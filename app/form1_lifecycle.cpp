@@ -32,9 +32,10 @@ bool StoreHoldsText(const SettingsLocation &location, const QString &key, const 
 
 } // namespace
 
-Form1Lifecycle::Form1Lifecycle(Form1 &form, const Environment &environment,
-                               PresentationProgram &presentationProgram)
-    : m_form(form), m_environment(environment), m_presentationProgram(presentationProgram)
+Form1Lifecycle::Form1Lifecycle(Form1 &form, const Environment &environment, PresentationProgram &presentationProgram)
+    : m_form(form),
+      m_environment(environment),
+      m_presentationProgram(presentationProgram)
 {
     QObject::connect(&form, &Form1::queryUnload, &form,
                      [this](bool &cancel, int unloadMode) { Form_QueryUnload(cancel, unloadMode); });
@@ -78,8 +79,8 @@ void Form1Lifecycle::Form_Load()
         const QString desktop = Main::DesktopFolder(m_environment.specialFolders);
         const QString folder =
             SettingsStore::GetSetting(m_environment.settings, SettingsStore::OutputFolderKey, desktop);
-        form.SetOutputFolderText(
-            folder, StoreHoldsText(m_environment.settings, SettingsStore::OutputFolderKey, folder));
+        form.SetOutputFolderText(folder,
+                                 StoreHoldsText(m_environment.settings, SettingsStore::OutputFolderKey, folder));
     });
 
     steps.run(144, [&] {

@@ -30,8 +30,7 @@ quint32 ReadU32(const QByteArray &bytes, qint64 at)
 
 [[noreturn]] void Damaged(const QString &path, const QString &what)
 {
-    throw Failure(QStringLiteral("The cursor file %1 is damaged: %2.")
-                      .arg(QDir::toNativeSeparators(path), what));
+    throw Failure(QStringLiteral("The cursor file %1 is damaged: %2.").arg(QDir::toNativeSeparators(path), what));
 }
 
 struct Entry
@@ -109,7 +108,10 @@ QCursor LoadCursorFile(const QString &path, qreal devicePixelRatio)
             Damaged(path, QStringLiteral("its %1 lies outside the image data of the file").arg(ImageName(index)));
         if (hotspotX >= width || hotspotY >= height)
             Damaged(path, QStringLiteral("the hotspot (%1, %2) lies outside the %3 x %4 image")
-                              .arg(hotspotX).arg(hotspotY).arg(width).arg(height));
+                              .arg(hotspotX)
+                              .arg(hotspotY)
+                              .arg(width)
+                              .arg(height));
         entries.append({width, height, hotspotX, hotspotY});
     }
 
@@ -123,8 +125,7 @@ QCursor LoadCursorFile(const QString &path, qreal devicePixelRatio)
         const auto off = [wanted](const Entry &entry) { return std::abs(std::log(entry.width / wanted)); };
         for (int index = 1; index < entries.size(); ++index) {
             const Entry &entry = entries[index];
-            if (entry.width * entries[0].height == entry.height * entries[0].width
-                && off(entry) < off(entries[chosen]))
+            if (entry.width * entries[0].height == entry.height * entries[0].width && off(entry) < off(entries[chosen]))
                 chosen = index;
         }
     }
@@ -136,7 +137,10 @@ QCursor LoadCursorFile(const QString &path, qreal devicePixelRatio)
         Damaged(path, QStringLiteral("its %1 cannot be read (%2)").arg(ImageName(chosen), readError));
     if (entry.hotspotX >= image.width() || entry.hotspotY >= image.height())
         Damaged(path, QStringLiteral("the hotspot (%1, %2) lies outside the %3 x %4 image")
-                          .arg(entry.hotspotX).arg(entry.hotspotY).arg(image.width()).arg(image.height()));
+                          .arg(entry.hotspotX)
+                          .arg(entry.hotspotY)
+                          .arg(image.width())
+                          .arg(image.height()));
 
     // A larger image is shown at the size of the first.
     if (chosen > 0)

@@ -4,8 +4,7 @@
 #include <QStringDecoder>
 #include <QWidget>
 
-SkinFramework::SkinFramework(QObject *parent)
-    : QObject(parent)
+SkinFramework::SkinFramework(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("SkinFramework1"));
 }

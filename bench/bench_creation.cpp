@@ -157,8 +157,7 @@ int main(int argc, char *argv[])
             }
             if (round == 0) {
                 const QByteArray written = contentOf(created);
-                if (written.size() != entry.length || written != contentOf(copied)
-                    || written != contentOf(synced))
+                if (written.size() != entry.length || written != contentOf(copied) || written != contentOf(synced))
                     qFatal("entry %d: the created file differs from the copied bytes", number);
                 bytesPerRound += entry.length;
                 continue;
@@ -177,11 +176,11 @@ int main(int argc, char *argv[])
     std::printf("  click to \"Done.\"     median %8.3f ms\n", create);
     std::printf("  plain copy           median %8.3f ms\n", copy);
     std::printf("  plain copy + fsync   median %8.3f ms\n", syncedCopy);
-    std::printf("  ratio creation/plain copy %.2f (goal <= 1.20); creation/synced copy %.2f\n",
-                create / copy, create / syncedCopy);
-    std::printf("TABLE\tcreation vs plain copy\t%.3f ms\t%.3f ms\t%.2f x\t<= 1.20 x\t%s\n", create, copy,
-                create / copy, create / copy <= 1.20 ? "yes" : "no");
-    std::printf("TABLE\tcreation vs plain copy + fsync\t%.3f ms\t%.3f ms\t%.2f x\t(second anchor)\t-\n",
-                create, syncedCopy, create / syncedCopy);
+    std::printf("  ratio creation/plain copy %.2f (goal <= 1.20); creation/synced copy %.2f\n", create / copy,
+                create / syncedCopy);
+    std::printf("TABLE\tcreation vs plain copy\t%.3f ms\t%.3f ms\t%.2f x\t<= 1.20 x\t%s\n", create, copy, create / copy,
+                create / copy <= 1.20 ? "yes" : "no");
+    std::printf("TABLE\tcreation vs plain copy + fsync\t%.3f ms\t%.3f ms\t%.2f x\t(second anchor)\t-\n", create,
+                syncedCopy, create / syncedCopy);
     return 0;
 }

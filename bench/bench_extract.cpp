@@ -147,23 +147,25 @@ int main(int argc, char *argv[])
     const double ratio = BenchSupport::median(ratios);
     const double copy = BenchSupport::median(copyMs);
     const double syncedCopy = BenchSupport::median(syncedCopyMs);
-    std::printf("extract 64 MiB entry             median %8.1f ms (min %8.1f, max %8.1f)   peak +%6lld KiB\n",
-                extract, minOf(extractMs), maxOf(extractMs), extractPeak);
-    std::printf("copy_file_range+fdatasync+rename median %8.1f ms (min %8.1f, max %8.1f)   peak +%6lld KiB\n",
-                anchor, minOf(anchorMs), maxOf(anchorMs), anchorPeak);
+    std::printf("extract 64 MiB entry             median %8.1f ms (min %8.1f, max %8.1f)   peak +%6lld KiB\n", extract,
+                minOf(extractMs), maxOf(extractMs), extractPeak);
+    std::printf("copy_file_range+fdatasync+rename median %8.1f ms (min %8.1f, max %8.1f)   peak +%6lld KiB\n", anchor,
+                minOf(anchorMs), maxOf(anchorMs), anchorPeak);
     std::printf("plain read and write             median %8.1f ms   peak +%6lld KiB\n", copy, copyPeak);
     std::printf("plain read and write, fsync      median %8.1f ms\n", syncedCopy);
     std::printf("extract/anchor, %d pairs: median %.3f (min %.3f, max %.3f), goal <= 1.05; ratio of the medians %.3f\n",
                 Rounds, ratio, minOf(ratios), maxOf(ratios), extract / anchor);
 
     // Rows of the summary table: name, figure, anchor, comparison, goal, met.
-    std::printf("TABLE\textract 64 MiB entry vs temp + copy_file_range + fdatasync + rename (%d pairs)\t%.1f ms\t%.1f ms"
-                "\t%.3f x (pairs %.3f-%.3f; of medians %.3f)\t<= 1.05 x\t%s\n",
-                Rounds, extract, anchor, ratio, minOf(ratios), maxOf(ratios), extract / anchor, ratio <= 1.05 ? "yes" : "no");
+    std::printf(
+        "TABLE\textract 64 MiB entry vs temp + copy_file_range + fdatasync + rename (%d pairs)\t%.1f ms\t%.1f ms"
+        "\t%.3f x (pairs %.3f-%.3f; of medians %.3f)\t<= 1.05 x\t%s\n",
+        Rounds, extract, anchor, ratio, minOf(ratios), maxOf(ratios), extract / anchor, ratio <= 1.05 ? "yes" : "no");
     std::printf("TABLE\textract 64 MiB entry vs plain read and write\t%.1f ms\t%.1f ms\t%.3f x\t(reference)\t-\n",
                 extract, copy, extract / copy);
-    std::printf("TABLE\textract 64 MiB entry vs plain read and write + fsync\t%.1f ms\t%.1f ms\t%.3f x\t(reference)\t-\n",
-                extract, syncedCopy, extract / syncedCopy);
+    std::printf(
+        "TABLE\textract 64 MiB entry vs plain read and write + fsync\t%.1f ms\t%.1f ms\t%.3f x\t(reference)\t-\n",
+        extract, syncedCopy, extract / syncedCopy);
     std::printf("TABLE\textract 64 MiB entry peak memory\t%lld KiB\t64 MiB entry\t%.3f x entry\t<= %lld KiB\t%s\n",
                 extractPeak, double(extractPeak) * 1024.0 / double(EntrySize), WellUnderEntry / 1024,
                 extractPeak * 1024 <= WellUnderEntry ? "yes" : "no");

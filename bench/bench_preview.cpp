@@ -133,18 +133,18 @@ int main(int argc, char *argv[])
     const double clickMedian = BenchSupport::median(clickMs);
     std::printf("preview switch, %d rounds over the 18 entries, device pixel ratio %g\n", Rounds,
                 window.Picture1()->devicePixelRatioF());
-    std::printf("  selection change   median %6.3f ms   max %6.3f ms   (%lld samples)\n", median,
-                maxOf(switchMs), static_cast<long long>(switchMs.size()));
-    std::printf("  mouse click        median %6.3f ms   max %6.3f ms   (%lld samples)\n", clickMedian,
-                maxOf(clickMs), static_cast<long long>(clickMs.size()));
+    std::printf("  selection change   median %6.3f ms   max %6.3f ms   (%lld samples)\n", median, maxOf(switchMs),
+                static_cast<long long>(switchMs.size()));
+    std::printf("  mouse click        median %6.3f ms   max %6.3f ms   (%lld samples)\n", clickMedian, maxOf(clickMs),
+                static_cast<long long>(clickMs.size()));
     std::printf("  goal: median under 1 ms\n");
     std::printf("  resident set: idle %lld KiB, after the 18 previews %lld KiB (%+.2f MiB),"
                 " after all rounds %lld KiB (%+.2f MiB); goal <= +0.5 MiB\n",
                 idleKiB, afterAllKiB, growth, afterRoundsKiB, growthAtEnd);
-    std::printf("TABLE\tpreview switch (median)\t%.3f ms\t-\tmax %.3f ms\t< 1 ms\t%s\n", median,
-                maxOf(switchMs), median < 1.0 ? "yes" : "no");
-    std::printf("TABLE\tpreview switch by mouse click (median)\t%.3f ms\t-\tmax %.3f ms\t< 1 ms\t%s\n",
-                clickMedian, maxOf(clickMs), clickMedian < 1.0 ? "yes" : "no");
+    std::printf("TABLE\tpreview switch (median)\t%.3f ms\t-\tmax %.3f ms\t< 1 ms\t%s\n", median, maxOf(switchMs),
+                median < 1.0 ? "yes" : "no");
+    std::printf("TABLE\tpreview switch by mouse click (median)\t%.3f ms\t-\tmax %.3f ms\t< 1 ms\t%s\n", clickMedian,
+                maxOf(clickMs), clickMedian < 1.0 ? "yes" : "no");
     std::printf("TABLE\tresident set after the 18 previews\t%.1f MiB\t%.1f MiB idle\t%+.2f MiB (end of rounds %+.2f)"
                 "\t<= +0.5 MiB\t%s\n",
                 afterAllKiB / 1024.0, idleKiB / 1024.0, growth, growthAtEnd, growth <= 0.5 ? "yes" : "no");

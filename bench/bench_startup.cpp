@@ -88,8 +88,7 @@ Sample runOnce(const Program &program, const std::string &stderrLog)
     for (;;) {
         const int waitMs = int(std::max(0LL, (deadline - monotonicNanoseconds()) / 1000000));
         if (poll(&watch, 1, waitMs) <= 0) {
-            std::fprintf(stderr, "%s: no first frame within 60 s; see %s\n", program.label,
-                         stderrLog.c_str());
+            std::fprintf(stderr, "%s: no first frame within 60 s; see %s\n", program.label, stderrLog.c_str());
             kill(child, SIGKILL);
             break;
         }
@@ -109,8 +108,8 @@ Sample runOnce(const Program &program, const std::string &stderrLog)
     if (at != std::string::npos)
         frameAt = std::atoll(output.c_str() + at + 15);
     if (frameAt == 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "%s did not report a first frame (status %d); see %s\n", program.label,
-                     status, stderrLog.c_str());
+        std::fprintf(stderr, "%s did not report a first frame (status %d); see %s\n", program.label, status,
+                     stderrLog.c_str());
         std::exit(1);
     }
     Sample sample;
@@ -227,8 +226,8 @@ int main(int argc, char *argv[])
     for (int anchor : {2, 3}) {
         const std::vector<double> other = pairedRatios(anchor);
         std::printf("TABLE\tstart-up vs %s (%s)\t%.1f ms\t%.1f ms\t%.3f x (pairs %.3f-%.3f)\t(reference)\t-\n",
-                    programs[anchor]->label, platform.c_str(), median(times[0]), median(times[anchor]),
-                    median(other), minOf(other), maxOf(other));
+                    programs[anchor]->label, platform.c_str(), median(times[0]), median(times[anchor]), median(other),
+                    minOf(other), maxOf(other));
     }
 
     std::error_code ignored;

@@ -41,8 +41,14 @@ inline qint64 statusKiB(const char *field)
     return -1;
 }
 
-inline qint64 currentMemoryKiB() { return statusKiB("VmRSS"); }
-inline qint64 peakMemoryKiB() { return statusKiB("VmHWM"); }
+inline qint64 currentMemoryKiB()
+{
+    return statusKiB("VmRSS");
+}
+inline qint64 peakMemoryKiB()
+{
+    return statusKiB("VmHWM");
+}
 
 // Starts a new peak-memory measurement (Linux: writing 5 to clear_refs).
 inline void resetPeakMemory()

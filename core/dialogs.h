@@ -19,8 +19,7 @@ public:
 
     // A modal folder picker. Returns the chosen folder without a trailing
     // separator ("/" keeps its own), or the empty text when cancelled.
-    virtual QString browseForFolder(QWidget *owner, const QString &prompt,
-                                    const QString &initialFolder) = 0;
+    virtual QString browseForFolder(QWidget *owner, const QString &prompt, const QString &initialFolder) = 0;
 
 protected:
     virtual void showMessage(const QString &text, const QString &caption, Icon icon) = 0;

@@ -7,16 +7,15 @@
 
 QString ErrorReportText(const QString &description, const QString &location, int line)
 {
-    return description + QStringLiteral("\r\n") + location + QStringLiteral("at line ")
-           + QString::number(line) + QStringLiteral("\r\r")
-           + QStringLiteral("Please email screenshot of this message to ")
+    return description + QStringLiteral("\r\n") + location + QStringLiteral("at line ") + QString::number(line)
+           + QStringLiteral("\r\r") + QStringLiteral("Please email screenshot of this message to ")
            + QStringLiteral(TAMBERLYN_SUPPORT_EMAIL);
 }
 
 void Report(Dialogs &dialogs, const QString &location, int line, const QString &description)
 {
-    dialogs.message(ErrorReportText(description, location, line),
-                    QStringLiteral("Application Error"), Dialogs::Icon::Warning);
+    dialogs.message(ErrorReportText(description, location, line), QStringLiteral("Application Error"),
+                    Dialogs::Icon::Warning);
 }
 
 QString HandlerLocation(const QString &procedure)
@@ -25,9 +24,9 @@ QString HandlerLocation(const QString &procedure)
 }
 
 HandlerSteps::HandlerSteps(Dialogs &dialogs, const QString &procedure)
-    : m_dialogs(dialogs), m_location(HandlerLocation(procedure))
-{
-}
+    : m_dialogs(dialogs),
+      m_location(HandlerLocation(procedure))
+{}
 
 bool HandlerSteps::run(int line, const std::function<void()> &step)
 {

@@ -61,8 +61,8 @@ public:
     virtual QString findExecutable(const QString &name) const = 0;
 
     // Starts the program without waiting for it, in `workingFolder`.
-    virtual Outcome startDetached(const QString &program, const QStringList &arguments,
-                                  const QString &workingFolder, Show show) = 0;
+    virtual Outcome startDetached(const QString &program, const QStringList &arguments, const QString &workingFolder,
+                                  Show show) = 0;
 };
 
 // This platform's pieces.

@@ -14,8 +14,8 @@ class ConfigFileLocation : public SettingsLocation
 public:
     std::unique_ptr<QSettings> open() const override
     {
-        return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                           QStringLiteral("Varnolt"), QStringLiteral("Tamberlyn"));
+        return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Varnolt"),
+                                           QStringLiteral("Tamberlyn"));
     }
 };
 
@@ -50,8 +50,8 @@ public:
 
     // Window managers decide how a new window comes up; the show command has
     // no portable equivalent here and the program's own window state rules.
-    Outcome startDetached(const QString &program, const QStringList &arguments,
-                          const QString &workingFolder, Show) override
+    Outcome startDetached(const QString &program, const QStringList &arguments, const QString &workingFolder,
+                          Show) override
     {
         if (program.isEmpty())
             return {Result::NotFound, QString()};

@@ -74,8 +74,7 @@ void writeOutput(const QString &outputFile, QFile &archive, qint64 offset, qint3
     // Unbuffered, so that a failing write reports the system's reason (a full
     // disk, say) rather than an unknown error at the final flush.
     if (!output.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        throw Failure(QStringLiteral("Could not create %1: %2")
-                          .arg(native(outputFile), output.errorString()));
+        throw Failure(QStringLiteral("Could not create %1: %2").arg(native(outputFile), output.errorString()));
     }
     // The bytes go from file to file: no buffer of the entry's length.
     const EntryCopy copy = CopyEntryBytes(archive, offset, length, output);
@@ -96,8 +95,7 @@ void writeOutput(const QString &outputFile, QFile &archive, qint64 offset, qint3
 
 } // namespace
 
-bool ExtractTemplate(const QString &ArchivePath, const QString &OutputFile, qint16 EntryNumber,
-                     Dialogs &dialogs)
+bool ExtractTemplate(const QString &ArchivePath, const QString &OutputFile, qint16 EntryNumber, Dialogs &dialogs)
 {
     const QString &archivePath = ArchivePath;
     QFile archive(archivePath);
@@ -110,13 +108,12 @@ bool ExtractTemplate(const QString &ArchivePath, const QString &OutputFile, qint
     // A file too short for its header cannot record its own length.
     char headerBytes[TemplateArchiveHeaderSize] = {};
     const bool headerRead = fileLength >= TemplateArchiveHeaderSize
-                            && archive.read(headerBytes, TemplateArchiveHeaderSize)
-                                   == TemplateArchiveHeaderSize;
+                            && archive.read(headerBytes, TemplateArchiveHeaderSize) == TemplateArchiveHeaderSize;
     const TemplateArchiveHeader header = parseHeader(headerBytes);
     if (!headerRead || header.ArchiveLength != fileLength) {
         archive.close();
-        dialogs.message(QStringLiteral("This is not a valid file format."),
-                        QStringLiteral("Invalid File"), Dialogs::Icon::None);
+        dialogs.message(QStringLiteral("This is not a valid file format."), QStringLiteral("Invalid File"),
+                        Dialogs::Icon::None);
         return false;
     }
 
@@ -131,16 +128,14 @@ bool ExtractTemplate(const QString &ArchivePath, const QString &OutputFile, qint
                           .arg(native(archivePath)));
     }
     std::vector<char> indexBytes(static_cast<std::size_t>(indexLength));
-    readExactly(archive, TemplateArchiveHeaderSize, indexBytes.data(), indexLength,
-                QStringLiteral("index"));
+    readExactly(archive, TemplateArchiveHeaderSize, indexBytes.data(), indexLength, QStringLiteral("index"));
 
     if (EntryNumber < 1 || EntryNumber > header.EntryCount) {
         throw Failure(QStringLiteral("The template archive has no entry %1; it holds entries 1 to %2.")
                           .arg(EntryNumber)
                           .arg(header.EntryCount));
     }
-    const TemplateIndexEntry entry =
-        parseIndexEntry(indexBytes.data() + TemplateIndexEntrySize * (EntryNumber - 1));
+    const TemplateIndexEntry entry = parseIndexEntry(indexBytes.data() + TemplateIndexEntrySize * (EntryNumber - 1));
 
     if (entry.DataLength < 1) {
         throw Failure(QStringLiteral("Entry %1 of the template archive has an invalid length (%2).")

@@ -47,5 +47,4 @@ inline const QString TemplateArchiveFileName = QStringLiteral("templates.dat");
 // archive is not the file's length. Every other failure throws Failure. The
 // output is written to a temporary file beside it and renamed over the target
 // once complete, so a failure leaves the output location as it was.
-bool ExtractTemplate(const QString &ArchivePath, const QString &OutputFile, qint16 EntryNumber,
-                     Dialogs &dialogs);
+bool ExtractTemplate(const QString &ArchivePath, const QString &OutputFile, qint16 EntryNumber, Dialogs &dialogs);

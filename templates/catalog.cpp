@@ -27,8 +27,8 @@ namespace {
 class ResourceFolder : public QResource
 {
 public:
-    using QResource::QResource;
     using QResource::children;
+    using QResource::QResource;
 };
 
 struct ResourceEntry

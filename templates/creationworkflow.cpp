@@ -1,9 +1,9 @@
 #include "templates/creationworkflow.h"
 
 #include "core/dialogs.h"
+#include "core/environment.h"
 #include "core/errorreport.h"
 #include "core/failure.h"
-#include "core/environment.h"
 #include "host/openinpowerpoint.h"
 #include "templates/archive.h"
 #include "templates/mainhelpers.h"
@@ -49,8 +49,8 @@ void CreateSamplePresentation(const CreationInputs &inputs, const Environment &e
     const bool archiveMissing = steps.test(104, [&] { return !Main::FileExists(archivePath); });
     if (archiveMissing) {
         steps.run(130, [&] {
-            dialogs.message(QDir::toNativeSeparators(environment.programFolder)
-                            + QDir::separator() + QStringLiteral("templates.dat not found"));
+            dialogs.message(QDir::toNativeSeparators(environment.programFolder) + QDir::separator()
+                            + QStringLiteral("templates.dat not found"));
         });
         return;
     }
@@ -59,9 +59,8 @@ void CreateSamplePresentation(const CreationInputs &inputs, const Environment &e
         return;
 
     if (steps.test(108, [&] { return !Main::IsFolder(inputs.outputFolderText()); })) {
-        steps.run(128, [&] {
-            dialogs.message(QStringLiteral("Folder does not exist. Please select another folder."));
-        });
+        steps.run(128,
+                  [&] { dialogs.message(QStringLiteral("Folder does not exist. Please select another folder.")); });
         return;
     }
 

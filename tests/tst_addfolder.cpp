@@ -14,7 +14,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QPushButton>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -23,7 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QLabel>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,7 +42,7 @@ const QString Prompt = QStringLiteral("Please select folder:");
 // five seconds, the test fails there and then, and whatever modal window is
 // up instead is closed, so the waiting call returns rather than holding the
 // suite until its time-out.
-template <typename T>
+template<typename T>
 void WhenShown(std::function<void(T *)> answer, int attemptsLeft = 500)
 {
     QTimer::singleShot(10, qApp, [answer, attemptsLeft] {
@@ -53,8 +52,9 @@ void WhenShown(std::function<void(T *)> answer, int attemptsLeft = 500)
         } else if (attemptsLeft > 0) {
             WhenShown<T>(answer, attemptsLeft - 1);
         } else {
-            QTest::qFail(qPrintable(QStringLiteral("no %1 came up").arg(QLatin1String(T::staticMetaObject.className()))),
-                         __FILE__, __LINE__);
+            QTest::qFail(
+                qPrintable(QStringLiteral("no %1 came up").arg(QLatin1String(T::staticMetaObject.className()))),
+                __FILE__, __LINE__);
             if (QWidget *other = QApplication::activeModalWidget())
                 other->close();
         }
@@ -302,20 +302,19 @@ void TestAddFolder::messageBox_data()
     QTest::addColumn<QString>("shownCaption");
     QTest::addColumn<int>("shownIcon");
 
-    const QString report = ErrorReportText(QStringLiteral("<b>not</b> markup"),
-                                           HandlerLocation(QStringLiteral("Form_Load")), 142);
+    const QString report =
+        ErrorReportText(QStringLiteral("<b>not</b> markup"), HandlerLocation(QStringLiteral("Form_Load")), 142);
     QString reportShown = report;
     reportShown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QTest::newRow("error report")
-        << report << QStringLiteral("Application Error") << int(Dialogs::Icon::Warning)
-        << reportShown << QStringLiteral("Application Error") << int(QMessageBox::Warning);
-    QTest::newRow("untitled, two lines")
-        << QStringLiteral("first\r\nsecond") << QString() << int(Dialogs::Icon::None)
-        << QStringLiteral("first\nsecond") << ApplicationTitle() << int(QMessageBox::NoIcon);
+    QTest::newRow("error report") << report << QStringLiteral("Application Error") << int(Dialogs::Icon::Warning)
+                                  << reportShown << QStringLiteral("Application Error") << int(QMessageBox::Warning);
+    QTest::newRow("untitled, two lines") << QStringLiteral("first\r\nsecond") << QString() << int(Dialogs::Icon::None)
+                                         << QStringLiteral("first\nsecond") << ApplicationTitle()
+                                         << int(QMessageBox::NoIcon);
     QString helpShown = HelpNoticeText();
     helpShown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QTest::newRow("help notice") << HelpNoticeText() << QString() << int(Dialogs::Icon::None)
-                                 << helpShown << ApplicationTitle() << int(QMessageBox::NoIcon);
+    QTest::newRow("help notice") << HelpNoticeText() << QString() << int(Dialogs::Icon::None) << helpShown
+                                 << ApplicationTitle() << int(QMessageBox::NoIcon);
 }
 
 void TestAddFolder::messageBox()

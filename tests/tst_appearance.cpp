@@ -1,8 +1,8 @@
 #include "app/appearance.h"
+#include "app/skinframework.h"
 #include "core/applicationtitle.h"
 #include "core/failure.h"
 #include "core/programfolder.h"
-#include "app/skinframework.h"
 #include "ui/picturebox.h"
 
 #include <QApplication>
@@ -235,13 +235,12 @@ void TestAppearance::skinFileBringsButtonFace()
     QCOMPARE(BackColor(window.text), White);
 
     QCOMPARE(engine.isSkinLoaded(), usable);
-    QCOMPARE(window.form.styleSheet(),
-             usable ? QString::fromUtf8(skin) : QString());
+    QCOMPARE(window.form.styleSheet(), usable ? QString::fromUtf8(skin) : QString());
 
     // The colour shows on screen, not just in the palette.
     const QImage shot = window.form.grab().toImage();
     QCOMPARE(shot.pixelColor(295, 195), ButtonFace);         // the window's background
-    QCOMPARE(shot.pixelColor(10 + 150, 10 + 3), ButtonFace);  // the frame, beside its title
+    QCOMPARE(shot.pixelColor(10 + 150, 10 + 3), ButtonFace); // the frame, beside its title
 }
 
 void TestAppearance::fiveEngineCallsInOrder()
@@ -289,7 +288,7 @@ void TestAppearance::applicationTitle_data()
     QTest::addColumn<QString>("productName");
     QTest::addColumn<QString>("title");
 
-    const QString forty = QStringLiteral("Tamberlyn Presentation Design Templates1"); // 40
+    const QString forty = QStringLiteral("Tamberlyn Presentation Design Templates1");     // 40
     const QString fortyOne = QStringLiteral("Tamberlyn Presentation Design Templates 7"); // 41
     QCOMPARE(forty.size(), 40);
     QCOMPARE(fortyOne.size(), 41);
@@ -298,15 +297,13 @@ void TestAppearance::applicationTitle_data()
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("40 characters") << forty << forty;
     QTest::newRow("40 characters, no space") << QString(40, QLatin1Char('T')) << QString(40, QLatin1Char('T'));
-    QTest::newRow("41 characters with spaces")
-        << fortyOne << QStringLiteral("Tamberlyn Presentation Design Templates");
+    QTest::newRow("41 characters with spaces") << fortyOne << QStringLiteral("Tamberlyn Presentation Design Templates");
     QTest::newRow("41 characters, trailing space") << forty + QLatin1Char(' ') << forty;
-    QTest::newRow("several words go")
-        << QStringLiteral("Tamberlyn Presentation Design Templates for PowerPoint 2007 and later")
-        << QStringLiteral("Tamberlyn Presentation Design Templates");
-    QTest::newRow("spaces run together")
-        << QStringLiteral("Tamberlyn Presentation Design  Templates   for")
-        << QStringLiteral("Tamberlyn Presentation Design  Templates");
+    QTest::newRow("several words go") << QStringLiteral(
+        "Tamberlyn Presentation Design Templates for PowerPoint 2007 and later")
+                                      << QStringLiteral("Tamberlyn Presentation Design Templates");
+    QTest::newRow("spaces run together") << QStringLiteral("Tamberlyn Presentation Design  Templates   for")
+                                         << QStringLiteral("Tamberlyn Presentation Design  Templates");
     QTest::newRow("one short word before a long one")
         << QStringLiteral("T ") + QString(45, QLatin1Char('x')) << QStringLiteral("T");
 }

@@ -90,8 +90,7 @@ void TestArchive::abcArchiveHasTheDocumentedBytes()
 {
     const QByteArray archive = ArchiveWriter::build({"abc"});
     QCOMPARE(archive.size(), 33);
-    QCOMPARE(archive.left(14).toHex(' '),
-             QByteArray("01 00 21 00 00 00 03 00 00 00 1f 00 00 00"));
+    QCOMPARE(archive.left(14).toHex(' '), QByteArray("01 00 21 00 00 00 03 00 00 00 1f 00 00 00"));
     QCOMPARE(archive.mid(30), QByteArray("abc"));
 }
 
@@ -121,45 +120,59 @@ void TestArchive::extract_data()
     QTest::newRow("length one byte short") << withLength(abc, 32) << 1 << int(Invalid) << QByteArray() << QString();
     QTest::newRow("length one byte long") << withLength(abc, 34) << 1 << int(Invalid) << QByteArray() << QString();
     QTest::newRow("empty file") << QByteArray() << 1 << int(Invalid) << QByteArray() << QString();
-    QTest::newRow("shorter than the header") << QByteArray("\x01\x00\x05", 3) << 1 << int(Invalid)
-                                             << QByteArray() << QString();
-    QTest::newRow("entry count 0") << ArchiveWriter::buildRaw(0, 6, {}, {}) << 1 << int(Fails)
-                                   << QByteArray() << QStringLiteral("The template archive %A holds no entries (entry count 0).");
-    QTest::newRow("entry count -32768")
-        << single(-32768, 3, firstDataPosition(1), "abc") << 1 << int(Fails) << QByteArray() << QStringLiteral("The template archive %A holds no entries (entry count -32768).");
+    QTest::newRow("shorter than the header")
+        << QByteArray("\x01\x00\x05", 3) << 1 << int(Invalid) << QByteArray() << QString();
+    QTest::newRow("entry count 0") << ArchiveWriter::buildRaw(0, 6, {}, {}) << 1 << int(Fails) << QByteArray()
+                                   << QStringLiteral("The template archive %A holds no entries (entry count 0).");
+    QTest::newRow("entry count -32768") << single(-32768, 3, firstDataPosition(1), "abc") << 1 << int(Fails)
+                                        << QByteArray()
+                                        << QStringLiteral(
+                                               "The template archive %A holds no entries (entry count -32768).");
     QTest::newRow("first of three") << three << 1 << int(Written) << QByteArray("first") << QString();
     QTest::newRow("last of three") << three << 3 << int(Written) << QByteArray("third entry") << QString();
-    QTest::newRow("entry 0") << three << 0 << int(Fails) << QByteArray() << QStringLiteral("The template archive has no entry 0; it holds entries 1 to 3.");
-    QTest::newRow("entry -1") << three << -1 << int(Fails) << QByteArray() << QStringLiteral("The template archive has no entry -1; it holds entries 1 to 3.");
-    QTest::newRow("entry -32768") << three << -32768 << int(Fails) << QByteArray() << QStringLiteral("The template archive has no entry -32768; it holds entries 1 to 3.");
-    QTest::newRow("entry count + 1") << three << 4 << int(Fails) << QByteArray() << QStringLiteral("The template archive has no entry 4; it holds entries 1 to 3.");
-    QTest::newRow("data length 0") << single(1, 0, firstDataPosition(1), "abc") << 1 << int(Fails)
-                                   << QByteArray() << QStringLiteral("Entry 1 of the template archive has an invalid length (0).");
-    QTest::newRow("data length -1") << single(1, -1, firstDataPosition(1), "abc") << 1
-                                    << int(Fails) << QByteArray() << QStringLiteral("Entry 1 of the template archive has an invalid length (-1).");
+    QTest::newRow("entry 0") << three << 0 << int(Fails) << QByteArray()
+                             << QStringLiteral("The template archive has no entry 0; it holds entries 1 to 3.");
+    QTest::newRow("entry -1") << three << -1 << int(Fails) << QByteArray()
+                              << QStringLiteral("The template archive has no entry -1; it holds entries 1 to 3.");
+    QTest::newRow("entry -32768") << three << -32768 << int(Fails) << QByteArray()
+                                  << QStringLiteral(
+                                         "The template archive has no entry -32768; it holds entries 1 to 3.");
+    QTest::newRow("entry count + 1") << three << 4 << int(Fails) << QByteArray()
+                                     << QStringLiteral("The template archive has no entry 4; it holds entries 1 to 3.");
+    QTest::newRow("data length 0") << single(1, 0, firstDataPosition(1), "abc") << 1 << int(Fails) << QByteArray()
+                                   << QStringLiteral("Entry 1 of the template archive has an invalid length (0).");
+    QTest::newRow("data length -1") << single(1, -1, firstDataPosition(1), "abc") << 1 << int(Fails) << QByteArray()
+                                    << QStringLiteral("Entry 1 of the template archive has an invalid length (-1).");
     QTest::newRow("data length -2147483648")
-        << single(1, std::numeric_limits<qint32>::min(), firstDataPosition(1), "abc") << 1
-        << int(Fails) << QByteArray() << QStringLiteral("Entry 1 of the template archive has an invalid length (-2147483648).");
-    QTest::newRow("data position 0") << single(1, 3, 0, "abc") << 1 << int(Fails) << QByteArray() << QStringLiteral("Entry 1 of the template archive has an invalid position (0).");
-    QTest::newRow("data position -7") << single(1, 3, -7, "abc") << 1 << int(Fails) << QByteArray() << QStringLiteral("Entry 1 of the template archive has an invalid position (-7).");
+        << single(1, std::numeric_limits<qint32>::min(), firstDataPosition(1), "abc") << 1 << int(Fails) << QByteArray()
+        << QStringLiteral("Entry 1 of the template archive has an invalid length (-2147483648).");
+    QTest::newRow("data position 0") << single(1, 3, 0, "abc") << 1 << int(Fails) << QByteArray()
+                                     << QStringLiteral("Entry 1 of the template archive has an invalid position (0).");
+    QTest::newRow("data position -7") << single(1, 3, -7, "abc") << 1 << int(Fails) << QByteArray()
+                                      << QStringLiteral(
+                                             "Entry 1 of the template archive has an invalid position (-7).");
     QTest::newRow("data ends exactly at the end of the file")
         << single(1, 2, firstDataPosition(1) + 1, "abc") << 1 << int(Written) << QByteArray("bc") << QString();
     QTest::newRow("data one byte past the end")
-        << single(1, 3, firstDataPosition(1) + 1, "abc") << 1 << int(Fails) << QByteArray() << QStringLiteral("Entry 1 of the template archive %A reaches past the end of the file.");
+        << single(1, 3, firstDataPosition(1) + 1, "abc") << 1 << int(Fails) << QByteArray()
+        << QStringLiteral("Entry 1 of the template archive %A reaches past the end of the file.");
     QTest::newRow("data far past the end")
-        << single(1, std::numeric_limits<qint32>::max(), std::numeric_limits<qint32>::max(), "abc")
-        << 1 << int(Fails) << QByteArray() << QStringLiteral("Entry 1 of the template archive %A reaches past the end of the file.");
+        << single(1, std::numeric_limits<qint32>::max(), std::numeric_limits<qint32>::max(), "abc") << 1 << int(Fails)
+        << QByteArray() << QStringLiteral("Entry 1 of the template archive %A reaches past the end of the file.");
     {
         // The header claims five records; the file holds one and three data bytes.
         const QList<Record> records{{3, firstDataPosition(1), "x"}};
         QTest::newRow("index past the end")
-            << ArchiveWriter::buildRaw(5, 33, records, "abc") << 1 << int(Fails) << QByteArray() << QStringLiteral("The index of the template archive %A reaches past the end of the file.");
+            << ArchiveWriter::buildRaw(5, 33, records, "abc") << 1 << int(Fails) << QByteArray()
+            << QStringLiteral("The index of the template archive %A reaches past the end of the file.");
     }
     {
         const QList<Record> records{{4, firstDataPosition(2), "a"}, {4, firstDataPosition(2), "b"}};
         const QByteArray shared = ArchiveWriter::buildRaw(2, 6 + 48 + 4, records, "same");
-        QTest::newRow("two records sharing bytes, first") << shared << 1 << int(Written) << QByteArray("same") << QString();
-        QTest::newRow("two records sharing bytes, second") << shared << 2 << int(Written) << QByteArray("same") << QString();
+        QTest::newRow("two records sharing bytes, first")
+            << shared << 1 << int(Written) << QByteArray("same") << QString();
+        QTest::newRow("two records sharing bytes, second")
+            << shared << 2 << int(Written) << QByteArray("same") << QString();
     }
     {
         // Index order and data order differ: entry 1's bytes come last.
@@ -217,7 +230,8 @@ void TestArchive::extract()
         break;
     }
     if (outcome != Written)
-        QCOMPARE(QDir(m_dir->filePath(QStringLiteral("out"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+        QCOMPARE(QDir(m_dir->filePath(QStringLiteral("out")))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList());
 }
 

@@ -221,8 +221,8 @@ void TestCreationWorkflow::failedExtractionEndsTheRun_data()
     QTest::addColumn<int>("position");
     QTest::addColumn<QByteArray>("archive");
     QTest::addColumn<QString>("description");
-    QTest::newRow("entry beyond the archive") << 5 << ArchiveWriter::build({"one", "two"})
-                                              << QStringLiteral("no entry 5");
+    QTest::newRow("entry beyond the archive")
+        << 5 << ArchiveWriter::build({"one", "two"}) << QStringLiteral("no entry 5");
     QTest::newRow("nothing selected") << 0 << QByteArray() << QStringLiteral("No template is selected.");
 }
 
@@ -297,8 +297,8 @@ void TestCreationWorkflow::presenceCheck()
 
     m_program.installed = false;
     QVERIFY(!IsInstalled::RequirePowerPoint(m_program, m_dialogs));
-    QCOMPARE(m_dialogs.texts(), QStringList{QStringLiteral(
-        "PowerPoint is not installed on this computer. You need to have it installed to use this software without error.")});
+    QCOMPARE(m_dialogs.texts(), QStringList{QStringLiteral("PowerPoint is not installed on this computer. You need to "
+                                                           "have it installed to use this software without error.")});
     QCOMPARE(m_dialogs.messages[0].caption, ApplicationTitle());
     QCOMPARE(m_dialogs.messages[0].icon, Dialogs::Icon::None);
     QCOMPARE(m_program.calls, (QStringList{"isInstalled", "isInstalled"}));

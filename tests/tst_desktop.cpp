@@ -76,8 +76,8 @@ public:
         int format = 0;
         unsigned long count = 0, after = 0;
         unsigned char *data = nullptr;
-        if (XGetWindowProperty(m_display, window, atom(property), 0, 1 << 24, False, AnyPropertyType, &type,
-                               &format, &count, &after, &data)
+        if (XGetWindowProperty(m_display, window, atom(property), 0, 1 << 24, False, AnyPropertyType, &type, &format,
+                               &count, &after, &data)
                 == Success
             && data && format == 32) {
             const auto *longs = reinterpret_cast<const unsigned long *>(data);
@@ -134,8 +134,8 @@ public:
         event.xclient.data.l[1] = long(atom("_NET_WM_STATE_MAXIMIZED_VERT"));
         event.xclient.data.l[2] = long(atom("_NET_WM_STATE_MAXIMIZED_HORZ"));
         event.xclient.data.l[3] = 1; // from an application
-        XSendEvent(m_display, DefaultRootWindow(m_display), False,
-                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XSendEvent(m_display, DefaultRootWindow(m_display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &event);
         XSync(m_display, False);
     }
 
@@ -150,7 +150,10 @@ public:
         return result;
     }
 
-    bool hasWindowManager() const { return !cardinals(DefaultRootWindow(m_display), "_NET_SUPPORTING_WM_CHECK").isEmpty(); }
+    bool hasWindowManager() const
+    {
+        return !cardinals(DefaultRootWindow(m_display), "_NET_SUPPORTING_WM_CHECK").isEmpty();
+    }
 
 private:
     Atom atom(const char *name) const { return XInternAtom(m_display, name, False); }
@@ -191,7 +194,8 @@ public:
         environment.remove(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"));
         environment.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("PATH"), m_dir.filePath(QStringLiteral("bin")) + QStringLiteral(":/usr/bin:/bin"));
+        environment.insert(QStringLiteral("PATH"),
+                           m_dir.filePath(QStringLiteral("bin")) + QStringLiteral(":/usr/bin:/bin"));
         m_process.setProcessEnvironment(environment);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.setStandardOutputFile(QProcess::nullDevice());
@@ -234,12 +238,14 @@ public:
     Window mainWindow(const XServer &x, int scale) const
     {
         Window window = None;
-        (void)QTest::qWaitFor([&] {
-            for (Window candidate : windows())
-                if (x.clientRect(candidate).size() == ClientSize * scale)
-                    window = candidate;
-            return window != None;
-        }, WaitMs);
+        (void)QTest::qWaitFor(
+            [&] {
+                for (Window candidate : windows())
+                    if (x.clientRect(candidate).size() == ClientSize * scale)
+                        window = candidate;
+                return window != None;
+            },
+            WaitMs);
         return window;
     }
 
@@ -257,7 +263,8 @@ QString Id(Window window)
 
 QImage Grab(const QRect &rect)
 {
-    QImage image = QGuiApplication::primaryScreen()->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
+    QImage image = QGuiApplication::primaryScreen()
+                       ->grabWindow(0, rect.x(), rect.y(), rect.width(), rect.height())
                        .toImage()
                        .convertToFormat(QImage::Format_RGB32);
     image.setDevicePixelRatio(1);
@@ -268,7 +275,8 @@ QImage Grab(const QRect &rect)
 // "@2x" as a picture for a ratio of 2).
 QImage CatalogPicture(const QString &name)
 {
-    QImage image = QImage(BuildDir + QStringLiteral("/generated/catalog/") + name).convertToFormat(QImage::Format_RGB32);
+    QImage image =
+        QImage(BuildDir + QStringLiteral("/generated/catalog/") + name).convertToFormat(QImage::Format_RGB32);
     image.setDevicePixelRatio(1);
     return image;
 }
@@ -311,13 +319,16 @@ void TestDesktop::mainWindowOffersNoMaximise()
     QVERIFY(window != None);
 
     QStringList actions;
-    QVERIFY(QTest::qWaitFor([&] {
-        actions = m_x->atomNames(window, "_NET_WM_ALLOWED_ACTIONS");
-        return !actions.isEmpty();
-    }, WaitMs));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            actions = m_x->atomNames(window, "_NET_WM_ALLOWED_ACTIONS");
+            return !actions.isEmpty();
+        },
+        WaitMs));
     QVERIFY2(actions.contains(QStringLiteral("_NET_WM_ACTION_MINIMIZE")), qPrintable(actions.join(u' ')));
     QVERIFY2(actions.contains(QStringLiteral("_NET_WM_ACTION_CLOSE")), qPrintable(actions.join(u' ')));
-    for (const char *refused : {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
+    for (const char *refused :
+         {"_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT", "_NET_WM_ACTION_RESIZE"})
         QVERIFY2(!actions.contains(QLatin1String(refused)), refused);
 
     m_x->requestMaximise(window);
@@ -337,8 +348,9 @@ void TestDesktop::messageBoxUnderTheWindowManager()
     QVERIFY(run.started());
     const Window window = run.mainWindow(*m_x, 1);
     QVERIFY(window != None);
-    QVERIFY(XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), Id(window), QString::number(StartButton.x()),
-                     QString::number(StartButton.y()), QStringLiteral("click"), QStringLiteral("1")}));
+    QVERIFY(
+        XDoTool({QStringLiteral("mousemove"), QStringLiteral("--window"), Id(window), QString::number(StartButton.x()),
+                 QString::number(StartButton.y()), QStringLiteral("click"), QStringLiteral("1")}));
 
     // The stand-in office cannot be reached: the boxes are the reports at
     // lines 118, 120 and 122, then "Done.". The first is looked at; all are
@@ -351,15 +363,20 @@ void TestDesktop::messageBoxUnderTheWindowManager()
         return found;
     };
     Window box = None;
-    QVERIFY2(QTest::qWaitFor([&] {
-        box = boxes().value(0, None);
-        return box != None;
-    }, WaitMs), "no message box after the start button");
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     box = boxes().value(0, None);
+                     return box != None;
+                 },
+                 WaitMs),
+             "no message box after the start button");
     QStringList actions;
-    QVERIFY(QTest::qWaitFor([&] {
-        actions = m_x->atomNames(box, "_NET_WM_ALLOWED_ACTIONS");
-        return !actions.isEmpty();
-    }, WaitMs));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            actions = m_x->atomNames(box, "_NET_WM_ALLOWED_ACTIONS");
+            return !actions.isEmpty();
+        },
+        WaitMs));
     QVERIFY2(!actions.contains(QStringLiteral("_NET_WM_ACTION_MAXIMIZE_HORZ")), qPrintable(actions.join(u' ')));
     QVERIFY2(!actions.contains(QStringLiteral("_NET_WM_ACTION_RESIZE")), qPrintable(actions.join(u' ')));
     const QStringList type = m_x->atomNames(box, "_NET_WM_WINDOW_TYPE");
@@ -377,10 +394,12 @@ void TestDesktop::messageBoxUnderTheWindowManager()
         QVERIFY(QTest::qWaitFor([&] { return !run.boxes().contains(gone); }, WaitMs));
         // The next one, if any, comes up at once.
         box = None;
-        (void)QTest::qWaitFor([&] {
-            box = boxes().value(0, None);
-            return box != None;
-        }, 2000);
+        (void)QTest::qWaitFor(
+            [&] {
+                box = boxes().value(0, None);
+                return box != None;
+            },
+            2000);
         QVERIFY(answered <= 4);
     }
     QCOMPARE(answered, 4);
@@ -427,8 +446,8 @@ void TestDesktop::iconAndPointer()
     // largest image; at scale 2 the 64 x 64 one comes from a larger image,
     // with more fine detail than the 32 x 32 image blown up.
     const int titleSide = 32 * scale;
-    const auto titleIcon = std::find_if(images.cbegin(), images.cend(),
-                                        [&](const QImage &image) { return image.width() == titleSide; });
+    const auto titleIcon =
+        std::find_if(images.cbegin(), images.cend(), [&](const QImage &image) { return image.width() == titleSide; });
     QVERIFY2(titleIcon != images.cend(), qPrintable(listed));
     for (const QImage &image : std::as_const(images))
         QVERIFY2(image.width() <= 256 && image.height() == image.width(), qPrintable(listed));
@@ -446,10 +465,12 @@ void TestDesktop::iconAndPointer()
              QString::number(help.y())});
     // The arrow before it may be 32 x 32 as well; the hand is told by its hotspot.
     std::pair<QSize, QPoint> pointer;
-    const bool hand = QTest::qWaitFor([&] {
-        pointer = m_x->cursor();
-        return pointer.first == QSize(32, 32) * scale && pointer.second == QPoint(11, 1) * scale;
-    }, WaitMs);
+    const bool hand = QTest::qWaitFor(
+        [&] {
+            pointer = m_x->cursor();
+            return pointer.first == QSize(32, 32) * scale && pointer.second == QPoint(11, 1) * scale;
+        },
+        WaitMs);
     QVERIFY2(hand, qPrintable(QStringLiteral("pointer %1 x %2, hotspot (%3, %4)")
                                   .arg(pointer.first.width())
                                   .arg(pointer.first.height())
@@ -476,8 +497,8 @@ void TestDesktop::sharperAtTwiceTheSize()
         XDoTool({QStringLiteral("mousemove"), QStringLiteral("0"), QStringLiteral("0")});
         const QRect client = m_x->clientRect(window);
         const QRect box(client.topLeft() + PreviewBox.topLeft() * scale, PreviewBox.size() * scale);
-        const QImage expected =
-            CatalogPicture(scale == 1 ? QStringLiteral("01.jpg") : QStringLiteral("01@2x.jpg")).copy(QRect(QPoint(), box.size()));
+        const QImage expected = CatalogPicture(scale == 1 ? QStringLiteral("01.jpg") : QStringLiteral("01@2x.jpg"))
+                                    .copy(QRect(QPoint(), box.size()));
         (void)QTest::qWaitFor([&] { return Grab(box) == expected; }, WaitMs);
         previews[scale] = Grab(box);
         QCOMPARE(previews[scale], expected);

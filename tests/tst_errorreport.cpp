@@ -28,16 +28,19 @@ void TestErrorReport::reportText_data()
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("expected");
 
-    const QString tail = QStringLiteral("Please email screenshot of this message to ") + QStringLiteral(TAMBERLYN_SUPPORT_EMAIL);
+    const QString tail =
+        QStringLiteral("Please email screenshot of this message to ") + QStringLiteral(TAMBERLYN_SUPPORT_EMAIL);
     QTest::newRow("desktop missing")
         << QStringLiteral("Invalid argument") << QStringLiteral("Form_Load") << 142
         << QStringLiteral("Invalid argument\r\nin Brisenwold2021/08/31.Form1.Form_Load at line 142\r\r") + tail;
-    QTest::newRow("empty description")
-        << QString() << QStringLiteral("PushButton1_Click") << 114
-        << QStringLiteral("\r\nin Brisenwold2021/08/31.Form1.PushButton1_Click at line 114\r\r") + tail;
-    QTest::newRow("help")
-        << QStringLiteral("Out of memory.") << QStringLiteral("PushButton2_Click") << 100
-        << QStringLiteral("Out of memory.\r\nin Brisenwold2021/08/31.Form1.PushButton2_Click at line 100\r\r") + tail;
+    QTest::newRow("empty description") << QString() << QStringLiteral("PushButton1_Click") << 114
+                                       << QStringLiteral(
+                                              "\r\nin Brisenwold2021/08/31.Form1.PushButton1_Click at line 114\r\r")
+                                              + tail;
+    QTest::newRow("help") << QStringLiteral("Out of memory.") << QStringLiteral("PushButton2_Click") << 100
+                          << QStringLiteral(
+                                 "Out of memory.\r\nin Brisenwold2021/08/31.Form1.PushButton2_Click at line 100\r\r")
+                                 + tail;
     QTest::newRow("browse, multi-line description")
         << QStringLiteral("a\nb") << QStringLiteral("PushButton7_Click") << 104
         << QStringLiteral("a\nb\r\nin Brisenwold2021/08/31.Form1.PushButton7_Click at line 104\r\r") + tail;
@@ -82,7 +85,7 @@ void TestErrorReport::failingTestRunsWhatItGuards()
 {
     FakeDialogs dialogs;
     HandlerSteps steps(dialogs, QStringLiteral("Form_Load"));
-    QVERIFY(steps.test(106, [] () -> bool { throw Failure(QStringLiteral("cannot tell")); }));
+    QVERIFY(steps.test(106, []() -> bool { throw Failure(QStringLiteral("cannot tell")); }));
     QVERIFY(!steps.test(106, [] { return false; }));
     QVERIFY(steps.test(106, [] { return true; }));
     QCOMPARE(dialogs.messages.size(), 1);

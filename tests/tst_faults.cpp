@@ -2,11 +2,11 @@
 // clear message, leave earlier files as they were, and leave the program
 // working for the next press.
 
-#include "core/failure.h"
 #include "core/environment.h"
+#include "core/failure.h"
+#include "core/platform.h"
 #include "core/programfolder.h"
 #include "core/settingsstore.h"
-#include "core/platform.h"
 #include "host/impressprogram.h"
 #include "templates/creationworkflow.h"
 
@@ -14,8 +14,8 @@
 #include "fakedialogs.h"
 #include "fakeofficeautomation.h"
 #include "fakeplatform.h"
-#include "filebytes.h"
 #include "fakepresentationprogram.h"
+#include "filebytes.h"
 #include "guards.h"
 #include "needsroot.h"
 
@@ -327,8 +327,8 @@ void TestFaults::awkwardOutputFolder()
             result << QString::fromUtf8(readAll(call.filePath()));
         return result;
     };
-    QTRY_COMPARE(recordedCalls(),
-                 QStringList{QStringLiteral("--nologo\n--nodefault\n--norestore\n--accept=pipe,name=tamberlyn-test;urp;\n")});
+    QTRY_COMPARE(recordedCalls(), QStringList{QStringLiteral(
+                                      "--nologo\n--nodefault\n--norestore\n--accept=pipe,name=tamberlyn-test;urp;\n")});
     QVERIFY(!QFileInfo::exists(QDir::current().filePath(QStringLiteral("pwned"))));
     QVERIFY(!QFileInfo::exists(QStringLiteral("/pwned")));
 }

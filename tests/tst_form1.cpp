@@ -98,13 +98,20 @@ void TestForm1::controlRectangles_data()
     QTest::addColumn<QString>("parentName");
     QTest::addColumn<QRect>("pixels");
 
-    QTest::newRow("PushButton2") << "PushButton2" << "Form1" << QRect(8, 8, 520, 27);
-    QTest::newRow("ListView1") << "ListView1" << "Form1" << QRect(8, 42, 520, 121);
-    QTest::newRow("Picture1") << "Picture1" << "Form1" << QRect(8, 170, 520, 409);
-    QTest::newRow("Frame1") << "Frame1" << "Form1" << QRect(8, 584, 520, 53);
-    QTest::newRow("Text1") << "Text1" << "Frame1" << QRect(16, 20, 440, 23);
-    QTest::newRow("PushButton7") << "PushButton7" << "Frame1" << QRect(464, 20, 40, 23);
-    QTest::newRow("PushButton1") << "PushButton1" << "Form1" << QRect(8, 645, 520, 27);
+    QTest::newRow("PushButton2") << "PushButton2"
+                                 << "Form1" << QRect(8, 8, 520, 27);
+    QTest::newRow("ListView1") << "ListView1"
+                               << "Form1" << QRect(8, 42, 520, 121);
+    QTest::newRow("Picture1") << "Picture1"
+                              << "Form1" << QRect(8, 170, 520, 409);
+    QTest::newRow("Frame1") << "Frame1"
+                            << "Form1" << QRect(8, 584, 520, 53);
+    QTest::newRow("Text1") << "Text1"
+                           << "Frame1" << QRect(16, 20, 440, 23);
+    QTest::newRow("PushButton7") << "PushButton7"
+                                 << "Frame1" << QRect(464, 20, 40, 23);
+    QTest::newRow("PushButton1") << "PushButton1"
+                                 << "Form1" << QRect(8, 645, 520, 27);
 }
 
 void TestForm1::controlRectangles()
@@ -213,8 +220,8 @@ void TestForm1::keysPressTheFocusedButton_data()
     } keys[] = {{"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}, {"Space", Qt::Key_Space}};
     for (const char *button : {"PushButton1", "PushButton2", "PushButton7"})
         for (const auto &key : keys)
-            QTest::addRow("%s, %s", button, key.name) << QString::fromLatin1(button) << key.key
-                                                      << QString::fromLatin1(button);
+            QTest::addRow("%s, %s", button, key.name)
+                << QString::fromLatin1(button) << key.key << QString::fromLatin1(button);
     // Enter elsewhere presses no button: there is no default button.
     QTest::newRow("Text1, Return") << QStringLiteral("Text1") << int(Qt::Key_Return) << QString();
     QTest::newRow("ListView1, Return") << QStringLiteral("ListView1") << int(Qt::Key_Return) << QString();

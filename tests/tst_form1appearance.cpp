@@ -1,6 +1,6 @@
 #include "app/appearance.h"
-#include "core/applicationtitle.h"
 #include "app/handcursor.h"
+#include "core/applicationtitle.h"
 #include "ui/windowpointer.h"
 
 #include "cursorfixture.h"
@@ -65,8 +65,7 @@ void TestForm1Appearance::skinBringsButtonFace_data()
     QTest::newRow("o.cjs is a folder") << QStringLiteral("x/o.cjs/") << QByteArray() << false;
     QTest::newRow("a usable skin") << QStringLiteral("x/o.cjs")
                                    << QByteArray("QPushButton { border: 2px solid #202020; }") << true;
-    QTest::newRow("a skin the engine cannot use") << QStringLiteral("x/o.cjs") << QByteArray("\xff\xfe\0\0", 4)
-                                                  << true;
+    QTest::newRow("a skin the engine cannot use") << QStringLiteral("x/o.cjs") << QByteArray("\xff\xfe\0\0", 4) << true;
 }
 
 void TestForm1Appearance::skinBringsButtonFace()
@@ -137,9 +136,7 @@ void TestForm1Appearance::pointerFollowsTheControls()
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    const auto centreOf = [&](QWidget *control) {
-        return control->mapTo(&form, control->rect().center());
-    };
+    const auto centreOf = [&](QWidget *control) { return control->mapTo(&form, control->rect().center()); };
     // Where the pointer goes, in this order, and the mode it leaves; -1: the
     // mode does not change there.
     const QList<std::pair<const char *, QPoint>> path{

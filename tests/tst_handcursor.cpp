@@ -1,5 +1,5 @@
-#include "core/failure.h"
 #include "app/handcursor.h"
+#include "core/failure.h"
 #include "ui/windowpointer.h"
 
 #include "cursorfixture.h"
@@ -83,29 +83,29 @@ void TestHandCursor::damagedFileIsAFailure_data()
     QTest::newRow("five bytes") << good.left(5) << QStringLiteral("it is shorter than its header");
     QTest::newRow("an icon, not a cursor")
         << changed([](QByteArray &b) { PutU16(b, TypeOffset, 1); }) << QStringLiteral("it is not a cursor file");
-    QTest::newRow("reserved field set")
-        << changed([](QByteArray &b) { PutU16(b, 0, 1); }) << QStringLiteral("it is not a cursor file");
-    QTest::newRow("no images")
-        << changed([](QByteArray &b) { PutU16(b, CountOffset, 0); }) << QStringLiteral("it holds no image");
+    QTest::newRow("reserved field set") << changed([](QByteArray &b) { PutU16(b, 0, 1); })
+                                        << QStringLiteral("it is not a cursor file");
+    QTest::newRow("no images") << changed([](QByteArray &b) { PutU16(b, CountOffset, 0); })
+                               << QStringLiteral("it holds no image");
     QTest::newRow("directory cut off") << good.left(6 + 10) << QStringLiteral("its directory of images is cut off");
-    QTest::newRow("more entries than the file holds")
-        << changed([](QByteArray &b) { PutU16(b, CountOffset, 0xffff); })
-        << QStringLiteral("its directory of images is cut off");
-    QTest::newRow("image of size zero")
-        << changed([](QByteArray &b) { PutU32(b, ImageSizeOffset, 0); }) << QStringLiteral("its first image is empty");
-    QTest::newRow("image past the end")
-        << changed([](QByteArray &b) { PutU32(b, ImageSizeOffset, 0xffffffffu); })
-        << QStringLiteral("its first image lies outside the image data of the file");
+    QTest::newRow("more entries than the file holds") << changed([](QByteArray &b) { PutU16(b, CountOffset, 0xffff); })
+                                                      << QStringLiteral("its directory of images is cut off");
+    QTest::newRow("image of size zero") << changed([](QByteArray &b) { PutU32(b, ImageSizeOffset, 0); })
+                                        << QStringLiteral("its first image is empty");
+    QTest::newRow("image past the end") << changed([](QByteArray &b) { PutU32(b, ImageSizeOffset, 0xffffffffu); })
+                                        << QStringLiteral("its first image lies outside the image data of the file");
     QTest::newRow("image offset past the end")
         << changed([](QByteArray &b) { PutU32(b, ImageOffsetOffset, 0xfffffff0u); })
         << QStringLiteral("its first image lies outside the image data of the file");
     QTest::newRow("image offset inside the directory")
-        << changed([](QByteArray &b) { PutU32(b, ImageOffsetOffset, 6); }) << QStringLiteral("its first image lies outside the image data of the file");
-    QTest::newRow("image data cut off") << good.left(good.size() - 100) << QStringLiteral("its first image lies outside the image data of the file");
-    QTest::newRow("hotspot right of the image")
-        << changed([](QByteArray &b) { PutU16(b, HotspotXOffset, 32); }) << QStringLiteral("the hotspot (32, 9) lies outside the 32 x 32 image");
-    QTest::newRow("hotspot below the image")
-        << changed([](QByteArray &b) { PutU16(b, HotspotYOffset, 0xffff); }) << QStringLiteral("the hotspot (7, 65535) lies outside the 32 x 32 image");
+        << changed([](QByteArray &b) { PutU32(b, ImageOffsetOffset, 6); })
+        << QStringLiteral("its first image lies outside the image data of the file");
+    QTest::newRow("image data cut off") << good.left(good.size() - 100)
+                                        << QStringLiteral("its first image lies outside the image data of the file");
+    QTest::newRow("hotspot right of the image") << changed([](QByteArray &b) { PutU16(b, HotspotXOffset, 32); })
+                                                << QStringLiteral("the hotspot (32, 9) lies outside the 32 x 32 image");
+    QTest::newRow("hotspot below the image") << changed([](QByteArray &b) { PutU16(b, HotspotYOffset, 0xffff); })
+                                             << QStringLiteral("the hotspot (7, 65535) lies outside the 32 x 32 image");
     QTest::newRow("image data is not a picture")
         << changed([](QByteArray &b) { b.replace(6 + 16, b.size() - 22, QByteArray(b.size() - 22, '\x7f')); })
         << QStringLiteral("its first image cannot be read (");
@@ -218,22 +218,18 @@ void TestHandCursor::damagedLargerImageIsAFailure_data()
         change(bytes);
         return bytes;
     };
-    QTest::newRow("second image empty")
-        << changed([&](QByteArray &b) { PutU32(b, second + 8, 0); }) << QStringLiteral("second image is empty");
-    QTest::newRow("second image past the end")
-        << changed([&](QByteArray &b) { PutU32(b, second + 8, 0x7fffffffu); })
-        << QStringLiteral("second image lies outside the image data");
-    QTest::newRow("second image inside the directory")
-        << changed([&](QByteArray &b) { PutU32(b, second + 12, 10); })
-        << QStringLiteral("second image lies outside the image data");
+    QTest::newRow("second image empty") << changed([&](QByteArray &b) { PutU32(b, second + 8, 0); })
+                                        << QStringLiteral("second image is empty");
+    QTest::newRow("second image past the end") << changed([&](QByteArray &b) { PutU32(b, second + 8, 0x7fffffffu); })
+                                               << QStringLiteral("second image lies outside the image data");
+    QTest::newRow("second image inside the directory") << changed([&](QByteArray &b) { PutU32(b, second + 12, 10); })
+                                                       << QStringLiteral("second image lies outside the image data");
     QTest::newRow("second hotspot outside its image")
         << changed([&](QByteArray &b) { PutU16(b, second + 4, 64); }) << QStringLiteral("hotspot (64, 19)");
-    QTest::newRow("second image data is not a picture")
-        << changed([&](QByteArray &b) {
-               const int at = int(qFromLittleEndian<quint32>(b.constData() + second + 12));
-               b.replace(at, 40, QByteArray(40, '\x7f'));
-           })
-        << QStringLiteral("second image cannot be read");
+    QTest::newRow("second image data is not a picture") << changed([&](QByteArray &b) {
+        const int at = int(qFromLittleEndian<quint32>(b.constData() + second + 12));
+        b.replace(at, 40, QByteArray(40, '\x7f'));
+    }) << QStringLiteral("second image cannot be read");
 }
 
 // A damaged entry is a damaged file whichever image the screen needs; the

@@ -17,9 +17,9 @@ private slots:
     void failureIsReportedAtLine100();
 };
 
-static const QString Notice = QStringLiteral(
-    "Templates are made in PowerPoint 2007.\r\n"
-    "For best compatibility result, you must have Powerpoint 2007 or later installed.");
+static const QString Notice =
+    QStringLiteral("Templates are made in PowerPoint 2007.\r\n"
+                   "For best compatibility result, you must have Powerpoint 2007 or later installed.");
 
 void TestHelp::showsTheNoticeUnderTheApplicationTitle()
 {

@@ -89,7 +89,8 @@ void TestHiDpi::previewForTheScreen()
 
     // Without a larger picture, or with one that cannot be read, every
     // screen gets the picture itself.
-    for (const QString &large : {QString(), QStringLiteral(":/catalog/missing@2x.jpg"), QStringLiteral(":/catalog/names.txt")}) {
+    for (const QString &large :
+         {QString(), QStringLiteral(":/catalog/missing@2x.jpg"), QStringLiteral(":/catalog/names.txt")}) {
         QList<CatalogPicture> smallOnly = pictures;
         smallOnly[11].Picture2x = large;
         const QPixmap fallback = Catalog(smallOnly).Preview(12, ratio);

@@ -84,8 +84,12 @@ void TestLibreOffice::initTestCase()
     const QString profile = QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("profile"))).toString();
     for (const char *format : {"pdf", "png"}) {
         QString output;
-        QStringList args = {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                            QStringLiteral("--convert-to"), QLatin1String(format), QStringLiteral("--outdir"),
+        QStringList args = {QStringLiteral("-env:UserInstallation=") + profile,
+                            QStringLiteral("--headless"),
+                            QStringLiteral("--norestore"),
+                            QStringLiteral("--convert-to"),
+                            QLatin1String(format),
+                            QStringLiteral("--outdir"),
                             m_dir.filePath(QLatin1String(format))};
         args += inputs;
         QVERIFY2(run(soffice, args, 300000, &output), qPrintable(output));
@@ -122,14 +126,17 @@ void TestLibreOffice::rendersLikeThePreview()
     if (!pdftoppm.isEmpty()) {
         QString output;
         const QString prefix = m_dir.filePath(QStringLiteral("pdf/%1-page").arg(stem));
-        QVERIFY2(run(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("48"), QStringLiteral("-singlefile"), pdf, prefix},
+        QVERIFY2(run(pdftoppm,
+                     {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("48"), QStringLiteral("-singlefile"),
+                      pdf, prefix},
                      60000, &output),
                  qPrintable(output));
         const QImage page(prefix + QStringLiteral(".png"));
         QVERIFY(!page.isNull());
         pdfDistance = colourDistance(page, preview);
     }
-    qInfo("%s: distance to the preview %.1f (picture), %.1f (PDF)", qPrintable(m_pictures[position - 1].Tag), pngDistance, pdfDistance);
+    qInfo("%s: distance to the preview %.1f (picture), %.1f (PDF)", qPrintable(m_pictures[position - 1].Tag),
+          pngDistance, pdfDistance);
     QVERIFY2(pngDistance < Threshold, qPrintable(QStringLiteral("picture distance %1").arg(pngDistance)));
     if (pdfDistance >= 0)
         QVERIFY2(pdfDistance < Threshold, qPrintable(QStringLiteral("PDF distance %1").arg(pdfDistance)));

@@ -73,8 +73,8 @@ void TestMainHelpers::fileAndFolder()
     QFETCH(bool, fileExists);
     QFETCH(bool, isFolder);
 
-    const QString path = relative.startsWith(QLatin1Char('=')) ? relative.mid(1)
-                                                              : m_dir.path() + QLatin1Char('/') + relative;
+    const QString path =
+        relative.startsWith(QLatin1Char('=')) ? relative.mid(1) : m_dir.path() + QLatin1Char('/') + relative;
     QCOMPARE(Main::FileExists(path), fileExists);
     QCOMPARE(Main::IsFolder(path), isFolder);
 }

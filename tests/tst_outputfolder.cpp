@@ -187,8 +187,7 @@ void TestOutputFolder::failureReadingLastFolder()
     window.PushButton7()->click();
 
     QCOMPARE(window.dialogs.messages.size(), 1);
-    QVERIFY2(window.dialogs.messages[0].text.contains(ReportAt(100)),
-             qPrintable(window.dialogs.messages[0].text));
+    QVERIFY2(window.dialogs.messages[0].text.contains(ReportAt(100)), qPrintable(window.dialogs.messages[0].text));
     QVERIFY(window.dialogs.messages[0].text.contains(SettingsStore::LastFolderKey));
     QCOMPARE(window.dialogs.browses.size(), 2);
     QCOMPARE(window.dialogs.browses[1].initialFolder, QStringLiteral("/srv/earlier"));
@@ -234,8 +233,7 @@ void TestOutputFolder::failureStoringLastFolder()
 
     QCOMPARE(window.Text1()->text(), Native(QStringLiteral("/srv/new/")));
     QVERIFY(!window.dialogs.messages.isEmpty());
-    QVERIFY2(window.dialogs.messages[0].text.contains(ReportAt(104)),
-             qPrintable(window.dialogs.messages[0].text));
+    QVERIFY2(window.dialogs.messages[0].text.contains(ReportAt(104)), qPrintable(window.dialogs.messages[0].text));
     // The box's own change could not be stored either; that is said once, in
     // a box of its own.
     QCOMPARE(window.dialogs.messages.size(), 2);
@@ -259,8 +257,7 @@ void TestOutputFolder::refusedOutputFolderIsToldOnce()
     QTest::keyClicks(window.Text1(), QStringLiteral("abc"));
     QCOMPARE(window.dialogs.messages.size(), 1);
     const FakeDialogs::Message &told = window.dialogs.messages[0];
-    QVERIFY(told.text.startsWith(
-        QStringLiteral("The output folder could not be remembered for the next start.\r\n")));
+    QVERIFY(told.text.startsWith(QStringLiteral("The output folder could not be remembered for the next start.\r\n")));
     QVERIFY(told.text.size() > 70); // the store's own description follows
     QCOMPARE(told.caption, ApplicationTitle());
     QCOMPARE(told.icon, Dialogs::Icon::Warning);

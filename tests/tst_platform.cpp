@@ -42,12 +42,10 @@ void TestPlatform::desktopIsTheXdgDesktop()
 {
     QTemporaryDir home;
     QVERIFY(QDir(home.path()).mkpath(QStringLiteral("Arbeitsfläche")));
-    QVERIFY(writeFile(home.filePath(QStringLiteral("user-dirs.dirs")),
-                      "XDG_DESKTOP_DIR=\"$HOME/Arbeitsfläche\"\n"));
+    QVERIFY(writeFile(home.filePath(QStringLiteral("user-dirs.dirs")), "XDG_DESKTOP_DIR=\"$HOME/Arbeitsfläche\"\n"));
     const EnvironmentVariableGuard homeVariable("HOME", home.path().toUtf8());
     const EnvironmentVariableGuard config("XDG_CONFIG_HOME", home.path().toUtf8());
-    QCOMPARE(PlatformSpecialFolders()->path(SpecialFolders::Desktop),
-             home.filePath(QStringLiteral("Arbeitsfläche")));
+    QCOMPARE(PlatformSpecialFolders()->path(SpecialFolders::Desktop), home.filePath(QStringLiteral("Arbeitsfläche")));
     // Only the desktop is ever asked for; other folders are not named.
     QCOMPARE(PlatformSpecialFolders()->path(5), QString());
 }
@@ -67,9 +65,9 @@ void TestPlatform::processStarterFindsAndStarts()
     const std::unique_ptr<ProcessStarter> processes = PlatformProcessStarter();
     QCOMPARE(processes->findExecutable(QStringLiteral("recorder")), program);
     QCOMPARE(processes->findExecutable(QStringLiteral("absent")), QString());
-    const ProcessStarter::Outcome outcome = processes->startDetached(
-        program, {QStringLiteral("-o"), QStringLiteral("a b; $(x)")}, QStringLiteral("/"),
-        ProcessStarter::Show::Maximized);
+    const ProcessStarter::Outcome outcome =
+        processes->startDetached(program, {QStringLiteral("-o"), QStringLiteral("a b; $(x)")}, QStringLiteral("/"),
+                                 ProcessStarter::Show::Maximized);
     QCOMPARE(outcome.result, ProcessStarter::Result::Started);
     // Arguments arrive one by one, as given, in the folder asked for.
     QTRY_COMPARE(readAll(marker), QByteArray("/\n-o\na b; $(x)\n"));
@@ -106,24 +104,22 @@ void TestPlatform::processStarterTellsItsFailuresApart()
 // none: what start-up proposes as the output folder.
 void TestPlatform::platformDesktop_data()
 {
-    QTest::addColumn<QStringList>("folders");  // made under the home folder
-    QTest::addColumn<QString>("userDirs");     // the XDG_DESKTOP_DIR line's value; empty: no user-dirs file
-    QTest::addColumn<QString>("expected");     // under the home folder; "-" when there is no desktop at all
+    QTest::addColumn<QStringList>("folders"); // made under the home folder
+    QTest::addColumn<QString>("userDirs");    // the XDG_DESKTOP_DIR line's value; empty: no user-dirs file
+    QTest::addColumn<QString>("expected");    // under the home folder; "-" when there is no desktop at all
 
     QTest::newRow("desktop present") << QStringList{QStringLiteral("Desktop")} << QString()
                                      << QStringLiteral("Desktop");
     QTest::newRow("desktop absent: the home folder") << QStringList() << QString() << QString();
-    QTest::newRow("desktop is a file: the home folder") << QStringList{QStringLiteral("=Desktop")} << QString()
-                                                        << QString();
-    QTest::newRow("named desktop present")
-        << QStringList{QStringLiteral("Schreibtisch")} << QStringLiteral("$HOME/Schreibtisch")
-        << QStringLiteral("Schreibtisch");
+    QTest::newRow("desktop is a file: the home folder")
+        << QStringList{QStringLiteral("=Desktop")} << QString() << QString();
+    QTest::newRow("named desktop present") << QStringList{QStringLiteral("Schreibtisch")}
+                                           << QStringLiteral("$HOME/Schreibtisch") << QStringLiteral("Schreibtisch");
     QTest::newRow("named desktop absent: the home folder")
         << QStringList{QStringLiteral("Desktop")} << QStringLiteral("$HOME/Schreibtisch") << QString();
     QTest::newRow("home only: the desktop switched off")
         << QStringList{QStringLiteral("Desktop")} << QStringLiteral("$HOME/") << QString();
-    QTest::newRow("no home folder either") << QStringList{QStringLiteral("-")} << QString()
-                                           << QStringLiteral("-");
+    QTest::newRow("no home folder either") << QStringList{QStringLiteral("-")} << QString() << QStringLiteral("-");
 }
 
 void TestPlatform::platformDesktop()

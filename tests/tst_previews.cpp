@@ -140,7 +140,8 @@ void TestPreviews::previewsLookDifferent()
                 closestPair = m_pictures[i].Tag + QStringLiteral(" / ") + m_pictures[j].Tag;
             }
             QVERIFY2(d > 20, qPrintable(QStringLiteral("\"%1\" and \"%2\" look alike (distance %3)")
-                                            .arg(m_pictures[i].Tag, m_pictures[j].Tag).arg(d, 0, 'f', 1)));
+                                            .arg(m_pictures[i].Tag, m_pictures[j].Tag)
+                                            .arg(d, 0, 'f', 1)));
         }
     }
     qInfo("closest pair: %s, distance %.1f", qPrintable(closestPair), closest);

@@ -40,9 +40,9 @@ QByteArray oneTagALine(const QByteArray &xml)
 struct Finding
 {
     QString part;
-    int line = 0;     // in the one-tag-a-line copy
-    QString element;  // the text of that line
-    QString message;  // the validator's own words
+    int line = 0;    // in the one-tag-a-line copy
+    QString element; // the text of that line
+    QString message; // the validator's own words
 };
 
 QString describe(const Finding &f)
@@ -117,7 +117,8 @@ Validation validatePackage(const PackageParts &parts)
             f.part = m.captured(1);
             f.line = m.captured(2).toInt();
             const QList<QByteArray> &text = lines[f.part];
-            f.element = f.line >= 1 && f.line <= text.size() ? QString::fromUtf8(text[f.line - 1]).left(240) : QString();
+            f.element =
+                f.line >= 1 && f.line <= text.size() ? QString::fromUtf8(text[f.line - 1]).left(240) : QString();
             f.message = m.captured(3);
             result.findings.append(f);
         } else if (line.endsWith(QLatin1String(" validates"))) {
@@ -130,7 +131,8 @@ Validation validatePackage(const PackageParts &parts)
         for (const Finding &f : result.findings)
             faulted |= f.part == name;
         if (!faulted && !result.validated.contains(name))
-            result.findings.append({name, 0, QString(), QStringLiteral("xmllint said nothing about this part:\n%1").arg(output)});
+            result.findings.append(
+                {name, 0, QString(), QStringLiteral("xmllint said nothing about this part:\n%1").arg(output)});
     }
     return result;
 }
@@ -140,33 +142,36 @@ Validation validatePackage(const PackageParts &parts)
 // a title placeholder.
 PackageParts fixture(const QString &angle, bool shapeInOrder)
 {
-    const QString pml = QStringLiteral(
-        "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
-        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
-        "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"");
-    const QString spPr = QStringLiteral("<p:spPr><a:xfrm><a:off x=\"457200\" y=\"2130425\"/><a:ext cx=\"8229600\" cy=\"1470025\"/>"
-                                        "</a:xfrm></p:spPr>");
+    const QString pml =
+        QStringLiteral("xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+                       "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+                       "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"");
+    const QString spPr =
+        QStringLiteral("<p:spPr><a:xfrm><a:off x=\"457200\" y=\"2130425\"/><a:ext cx=\"8229600\" cy=\"1470025\"/>"
+                       "</a:xfrm></p:spPr>");
     const QString txBody = QStringLiteral("<p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:rPr lang=\"en-US\"/>"
                                           "<a:t>Click to edit Master title style</a:t></a:r></a:p></p:txBody>");
     const QString layout =
-        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                       "<p:sldLayout %1 type=\"title\" preserve=\"1\"><p:cSld name=\"Title Slide\">"
-                       "<p:bg><p:bgPr><a:gradFill rotWithShape=\"1\"><a:gsLst><a:gs pos=\"0\"><a:srgbClr val=\"1B2A7A\"/></a:gs>"
-                       "<a:gs pos=\"100000\"><a:srgbClr val=\"4E1E78\"/></a:gs></a:gsLst><a:lin ang=\"%2\" scaled=\"0\"/>"
-                       "</a:gradFill><a:effectLst/></p:bgPr></p:bg>"
-                       "<p:spTree><p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/>"
-                       "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"Title\"/><p:cNvSpPr><a:spLocks noGrp=\"1\"/></p:cNvSpPr>"
-                       "<p:nvPr><p:ph type=\"ctrTitle\"/></p:nvPr></p:nvSpPr>%3</p:sp></p:spTree></p:cSld>"
-                       "<p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sldLayout>")
+        QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+            "<p:sldLayout %1 type=\"title\" preserve=\"1\"><p:cSld name=\"Title Slide\">"
+            "<p:bg><p:bgPr><a:gradFill rotWithShape=\"1\"><a:gsLst><a:gs pos=\"0\"><a:srgbClr val=\"1B2A7A\"/></a:gs>"
+            "<a:gs pos=\"100000\"><a:srgbClr val=\"4E1E78\"/></a:gs></a:gsLst><a:lin ang=\"%2\" scaled=\"0\"/>"
+            "</a:gradFill><a:effectLst/></p:bgPr></p:bg>"
+            "<p:spTree><p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/>"
+            "<p:sp><p:nvSpPr><p:cNvPr id=\"2\" name=\"Title\"/><p:cNvSpPr><a:spLocks noGrp=\"1\"/></p:cNvSpPr>"
+            "<p:nvPr><p:ph type=\"ctrTitle\"/></p:nvPr></p:nvSpPr>%3</p:sp></p:spTree></p:cSld>"
+            "<p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sldLayout>")
             .arg(pml, angle, shapeInOrder ? spPr + txBody : txBody + spPr);
     PackageParts parts;
-    parts.insert(QStringLiteral("[Content_Types].xml"),
-                 "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                 "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                 "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                 "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                 "<Override PartName=\"/ppt/slideLayouts/slideLayout1.xml\" "
-                 "ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.slideLayout+xml\"/></Types>");
+    parts.insert(
+        QStringLiteral("[Content_Types].xml"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+        "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+        "<Override PartName=\"/ppt/slideLayouts/slideLayout1.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.slideLayout+xml\"/></Types>");
     parts.insert(QStringLiteral("_rels/.rels"),
                  "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                  "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
@@ -235,8 +240,9 @@ void TestSchema::everyPartIsSchemaValid()
     for (const QString &name : parts.keys())
         xmlParts += isXmlPart(name);
     QCOMPARE(v.validated.size(), xmlParts);
-    for (const char *part : {"[Content_Types].xml", "_rels/.rels", "docProps/core.xml", "docProps/app.xml", "ppt/presentation.xml",
-                             "ppt/slideMasters/slideMaster1.xml", "ppt/theme/theme1.xml", "ppt/slides/slide1.xml"})
+    for (const char *part :
+         {"[Content_Types].xml", "_rels/.rels", "docProps/core.xml", "docProps/app.xml", "ppt/presentation.xml",
+          "ppt/slideMasters/slideMaster1.xml", "ppt/theme/theme1.xml", "ppt/slides/slide1.xml"})
         QVERIFY2(v.validated.contains(QLatin1String(part)), part);
 }
 
@@ -244,15 +250,17 @@ void TestSchema::faultsAreReportedWithPartLineAndMessage_data()
 {
     QTest::addColumn<QString>("angle");
     QTest::addColumn<bool>("shapeInOrder");
-    QTest::addColumn<QString>("element");  // the start of the line reported
-    QTest::addColumn<QString>("message");  // part of the validator's message
+    QTest::addColumn<QString>("element"); // the start of the line reported
+    QTest::addColumn<QString>("message"); // part of the validator's message
     QTest::newRow("no fault") << QStringLiteral("2100000") << true << QString() << QString();
     QTest::newRow("negative gradient angle")
-        << QStringLiteral("-240000") << true << QStringLiteral("<a:lin ang=\"-240000\"") << QStringLiteral("minInclusive");
+        << QStringLiteral("-240000") << true << QStringLiteral("<a:lin ang=\"-240000\"")
+        << QStringLiteral("minInclusive");
     QTest::newRow("a whole turn") << QStringLiteral("21600000") << true << QStringLiteral("<a:lin ang=\"21600000\"")
                                   << QStringLiteral("maxExclusive");
     QTest::newRow("text body before shape properties in a layout")
-        << QStringLiteral("2100000") << false << QStringLiteral("<p:txBody>") << QStringLiteral("This element is not expected");
+        << QStringLiteral("2100000") << false << QStringLiteral("<p:txBody>")
+        << QStringLiteral("This element is not expected");
 }
 
 // Small broken packages, built here, go through the same reading and
@@ -290,7 +298,8 @@ void TestSchema::faultsAreReportedWithPartLineAndMessage()
     const QList<QByteArray> lines = oneTagALine(parts.value(f.part)).split('\n');
     QVERIFY(f.line > 2 && f.line <= lines.size());
     QVERIFY(lines[f.line - 1].startsWith(element.toUtf8()));
-    QVERIFY(describe(f).startsWith(QStringLiteral("ppt/slideLayouts/slideLayout1.xml:%1: %2").arg(f.line).arg(element)));
+    QVERIFY(
+        describe(f).startsWith(QStringLiteral("ppt/slideLayouts/slideLayout1.xml:%1: %2").arg(f.line).arg(element)));
     QCOMPARE(v.validated.size(), 2); // the other two parts are fine
 }
 

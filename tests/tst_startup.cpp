@@ -188,8 +188,7 @@ void TestStartUp::windowIconHasEverySize()
         QFile file(QStringLiteral(":/icons/tamberlyn-%1.png").arg(size));
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QImage drawn = ReadImageAs(file.readAll(), "png");
-        QCOMPARE(form.windowIcon().pixmap(QSize(size, size)).toImage().convertToFormat(drawn.format()),
-                 drawn);
+        QCOMPARE(form.windowIcon().pixmap(QSize(size, size)).toImage().convertToFormat(drawn.format()), drawn);
     }
 }
 

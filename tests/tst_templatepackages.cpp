@@ -61,18 +61,19 @@ bool isXmlPart(const QString &name)
 }
 
 const QString NsRelationships = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
-const QString RelationshipTypes = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
+const QString RelationshipTypes =
+    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/");
 
 // The relationships part of a part: "a/b.xml" -> "a/_rels/b.xml.rels".
 QString relsOf(const QString &part)
 {
     return part.section(QLatin1Char('/'), 0, -2) + QStringLiteral("/_rels/") + part.section(QLatin1Char('/'), -1)
-         + QStringLiteral(".rels");
+           + QStringLiteral(".rels");
 }
 
 struct Relationship
 {
-    QString type; // the last segment of the type URI
+    QString type;   // the last segment of the type URI
     QString target; // as a zip entry name
 };
 
@@ -104,8 +105,8 @@ QStringList layoutsInMasterOrder(const Parts &parts)
 
 struct PlaceholderBox
 {
-    QString name;  // the shape's
-    QString type;  // "obj" where the file names none, as PowerPoint reads it
+    QString name; // the shape's
+    QString type; // "obj" where the file names none, as PowerPoint reads it
     int idx = 0;
     bool vertical = false;
     bool positioned = false;
@@ -132,7 +133,8 @@ QList<PlaceholderBox> placeholdersOf(const QByteArray &xml)
                 current.name = a.value(QLatin1String("name")).toString();
             } else if (inShape && n == QLatin1String("p:ph")) {
                 isPlaceholder = true;
-                current.type = a.hasAttribute(QLatin1String("type")) ? a.value(QLatin1String("type")).toString() : QStringLiteral("obj");
+                current.type = a.hasAttribute(QLatin1String("type")) ? a.value(QLatin1String("type")).toString()
+                                                                     : QStringLiteral("obj");
                 current.idx = a.value(QLatin1String("idx")).toInt();
                 current.vertical = a.value(QLatin1String("orient")) == QLatin1String("vert");
             } else if (inShape && n == QLatin1String("a:off")) {
@@ -213,7 +215,8 @@ void TestTemplatePackages::initTestCase()
     FakeDialogs dialogs;
     for (const ExpectedCatalogEntry &row : expectedCatalog()) {
         const QString out = dir.filePath(QStringLiteral("%1.potx").arg(row.position));
-        QVERIFY2(ExtractTemplate(BuildDir + QStringLiteral("/templates.dat"), out, qint16(row.position), dialogs), row.name);
+        QVERIFY2(ExtractTemplate(BuildDir + QStringLiteral("/templates.dat"), out, qint16(row.position), dialogs),
+                 row.name);
         QFile f(out);
         QVERIFY(f.open(QIODevice::ReadOnly));
         m_packages.append(f.readAll());
@@ -323,8 +326,10 @@ void TestTemplatePackages::partsAreWellFormedXml()
         QXmlStreamReader r(it.value());
         while (!r.atEnd())
             r.readNext();
-        QVERIFY2(!r.hasError(), qPrintable(QStringLiteral("%1: %2 at line %3").arg(it.key(), r.errorString()).arg(r.lineNumber())));
-        QVERIFY2(it.value().startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"), qPrintable(it.key()));
+        QVERIFY2(!r.hasError(),
+                 qPrintable(QStringLiteral("%1: %2 at line %3").arg(it.key(), r.errorString()).arg(r.lineNumber())));
+        QVERIFY2(it.value().startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"),
+                 qPrintable(it.key()));
     }
     QVERIFY(xmlParts >= 36); // presentation, master, eleven layouts, slide, theme, their rels ...
 }
@@ -349,7 +354,8 @@ void TestTemplatePackages::contentTypesCoverEveryPart()
     }
     QVERIFY(!defaults.isEmpty());
     for (auto it = overrides.cbegin(); it != overrides.cend(); ++it)
-        QVERIFY2(parts.contains(it.key().mid(1)), qPrintable(QStringLiteral("override for a missing part %1").arg(it.key())));
+        QVERIFY2(parts.contains(it.key().mid(1)),
+                 qPrintable(QStringLiteral("override for a missing part %1").arg(it.key())));
     QSet<QString> usedExtensions;
     for (const QString &name : parts.keys()) {
         if (name == QLatin1String("[Content_Types].xml"))
@@ -369,7 +375,8 @@ void TestTemplatePackages::contentTypesCoverEveryPart()
              QStringLiteral("application/vnd.openxmlformats-officedocument.theme+xml"));
     int layouts = 0;
     for (auto it = overrides.cbegin(); it != overrides.cend(); ++it)
-        layouts += it.value() == QLatin1String("application/vnd.openxmlformats-officedocument.presentationml.slideLayout+xml");
+        layouts +=
+            it.value() == QLatin1String("application/vnd.openxmlformats-officedocument.presentationml.slideLayout+xml");
     QCOMPARE(layouts, 11);
 }
 
@@ -387,9 +394,11 @@ void TestTemplatePackages::relationshipsResolve()
     for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
         if (!it.key().endsWith(QLatin1String(".rels")))
             continue;
-        const QString source = it.key().section(QStringLiteral("_rels/"), 0, 0) + it.key().section(QLatin1Char('/'), -1).chopped(5);
+        const QString source =
+            it.key().section(QStringLiteral("_rels/"), 0, 0) + it.key().section(QLatin1Char('/'), -1).chopped(5);
         if (it.key() != QLatin1String("_rels/.rels"))
-            QVERIFY2(parts.contains(source), qPrintable(QStringLiteral("relationships of a missing part %1").arg(it.key())));
+            QVERIFY2(parts.contains(source),
+                     qPrintable(QStringLiteral("relationships of a missing part %1").arg(it.key())));
         QSet<QString> ids;
         for (const Element &e : elementsOf(it.value())) {
             if (e.name != QLatin1String("Relationship"))
@@ -402,7 +411,8 @@ void TestTemplatePackages::relationshipsResolve()
             const QString target = resolveTarget(it.key(), e.attributes.value(QLatin1String("Target")).toString());
             QVERIFY2(parts.contains(target), qPrintable(QStringLiteral("%1 -> missing %2").arg(it.key(), target)));
             reached.insert(target);
-            if (it.key() == QLatin1String("_rels/.rels") && e.attributes.value(QLatin1String("Type")).endsWith(QLatin1String("/officeDocument")))
+            if (it.key() == QLatin1String("_rels/.rels")
+                && e.attributes.value(QLatin1String("Type")).endsWith(QLatin1String("/officeDocument")))
                 officeDocument = target;
         }
     }
@@ -411,37 +421,46 @@ void TestTemplatePackages::relationshipsResolve()
     for (const QString &name : parts.keys()) {
         if (name == QLatin1String("[Content_Types].xml") || name.endsWith(QLatin1String(".rels")))
             continue;
-        QVERIFY2(reached.contains(name), qPrintable(QStringLiteral("%1 is not the target of any relationship").arg(name)));
+        QVERIFY2(reached.contains(name),
+                 qPrintable(QStringLiteral("%1 is not the target of any relationship").arg(name)));
     }
 
     // Every r:id used inside a part names a relationship of that part.
     for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
         if (!it.key().endsWith(QLatin1String(".xml")) || it.key().contains(QLatin1String("_rels")))
             continue;
-        const QString relsName = it.key().section(QLatin1Char('/'), 0, -2) + QStringLiteral("/_rels/") + it.key().section(QLatin1Char('/'), -1) + QStringLiteral(".rels");
+        const QString relsName = it.key().section(QLatin1Char('/'), 0, -2) + QStringLiteral("/_rels/")
+                                 + it.key().section(QLatin1Char('/'), -1) + QStringLiteral(".rels");
         QSet<QString> ids;
         for (const Element &e : elementsOf(parts.value(relsName)))
             if (e.name == QLatin1String("Relationship"))
                 ids.insert(e.attributes.value(QLatin1String("Id")).toString());
         for (const Element &e : elementsOf(it.value())) {
             for (const QXmlStreamAttribute &a : e.attributes) {
-                if (a.namespaceUri() == QLatin1String("http://schemas.openxmlformats.org/officeDocument/2006/relationships"))
+                if (a.namespaceUri()
+                    == QLatin1String("http://schemas.openxmlformats.org/officeDocument/2006/relationships"))
                     QVERIFY2(ids.contains(a.value().toString()),
-                             qPrintable(QStringLiteral("%1: %2=\"%3\" has no relationship").arg(it.key(), a.qualifiedName().toString(), a.value().toString())));
+                             qPrintable(QStringLiteral("%1: %2=\"%3\" has no relationship")
+                                            .arg(it.key(), a.qualifiedName().toString(), a.value().toString())));
             }
         }
 
         // ... and one of the kind the element needs.
-        static const QHash<QString, QString> kindFor = {{QStringLiteral("p:sldMasterId"), QStringLiteral("slideMaster")},
-                                                        {QStringLiteral("p:sldId"), QStringLiteral("slide")},
-                                                        {QStringLiteral("p:sldLayoutId"), QStringLiteral("slideLayout")},
-                                                        {QStringLiteral("a:blip"), QStringLiteral("image")}};
+        static const QHash<QString, QString> kindFor = {
+            {QStringLiteral("p:sldMasterId"), QStringLiteral("slideMaster")},
+            {QStringLiteral("p:sldId"), QStringLiteral("slide")},
+            {QStringLiteral("p:sldLayoutId"), QStringLiteral("slideLayout")},
+            {QStringLiteral("a:blip"), QStringLiteral("image")}};
         const QHash<QString, Relationship> rels = relationshipsOf(parts, it.key());
         for (const Element &e : elementsOf(it.value())) {
             if (!kindFor.contains(e.name))
                 continue;
-            const QString id = e.attributes.value(NsRelationships, e.name == QLatin1String("a:blip") ? QStringLiteral("embed") : QStringLiteral("id")).toString();
-            QVERIFY2(!id.isEmpty(), qPrintable(QStringLiteral("%1: %2 without a relationship id").arg(it.key(), e.name)));
+            const QString id = e.attributes
+                                   .value(NsRelationships, e.name == QLatin1String("a:blip") ? QStringLiteral("embed")
+                                                                                             : QStringLiteral("id"))
+                                   .toString();
+            QVERIFY2(!id.isEmpty(),
+                     qPrintable(QStringLiteral("%1: %2 without a relationship id").arg(it.key(), e.name)));
             QCOMPARE(rels.value(id).type, kindFor.value(e.name));
         }
     }
@@ -465,7 +484,8 @@ void TestTemplatePackages::idsAreUnique()
                 continue;
             const QString id = e.attributes.value(QLatin1String("id")).toString();
             bool isNumber = false;
-            QVERIFY2(id.toUInt(&isNumber) >= 1 && isNumber, qPrintable(QStringLiteral("%1: shape id \"%2\"").arg(it.key(), id)));
+            QVERIFY2(id.toUInt(&isNumber) >= 1 && isNumber,
+                     qPrintable(QStringLiteral("%1: shape id \"%2\"").arg(it.key(), id)));
             QVERIFY2(!shapeIds.contains(id), qPrintable(QStringLiteral("%1: shape id %2 twice").arg(it.key(), id)));
             shapeIds.insert(id);
         }
@@ -537,12 +557,14 @@ void TestTemplatePackages::placeholdersArePositionedAndTextBodiesHaveParagraphs(
                 }
             } else if (r.isEndElement()) {
                 if (n == QLatin1String("p:txBody")) {
-                    QVERIFY2(paragraphs > 0, qPrintable(QStringLiteral("%1: a text body without a paragraph").arg(it.key())));
+                    QVERIFY2(paragraphs > 0,
+                             qPrintable(QStringLiteral("%1: a text body without a paragraph").arg(it.key())));
                     inTxBody = false;
                 } else if (n == QLatin1String("p:sp")) {
                     if (isPlaceholder) {
                         ++placeholders;
-                        QVERIFY2(hasXfrm, qPrintable(QStringLiteral("%1: a placeholder without a position").arg(it.key())));
+                        QVERIFY2(hasXfrm,
+                                 qPrintable(QStringLiteral("%1: a placeholder without a position").arg(it.key())));
                     }
                     inShape = false;
                 }
@@ -597,7 +619,8 @@ void TestTemplatePackages::presentationIsA4by3TemplateNamedAfterItsEntry()
         return QString();
     };
     QCOMPARE(textOf(parts.value(QStringLiteral("docProps/core.xml")), QStringLiteral("dc:title")), name);
-    QVERIFY(QString::fromUtf8(parts.value(QStringLiteral("docProps/app.xml"))).contains(QStringLiteral("<vt:lpstr>%1</vt:lpstr>").arg(name.toHtmlEscaped())));
+    QVERIFY(QString::fromUtf8(parts.value(QStringLiteral("docProps/app.xml")))
+                .contains(QStringLiteral("<vt:lpstr>%1</vt:lpstr>").arg(name.toHtmlEscaped())));
 
     // The sample slide's title reads the template's name.
     QXmlStreamReader r(parts.value(QStringLiteral("ppt/slides/slide1.xml")));
@@ -640,8 +663,8 @@ void TestTemplatePackages::themeIsComplete()
         if (e.name == QLatin1String("a:latin") && currentFont == QLatin1String("a:minorFont") && minor.isEmpty())
             minor = e.attributes.value(QLatin1String("typeface")).toString();
     }
-    QCOMPARE(schemeColours, QStringList({"dk1", "lt1", "dk2", "lt2", "accent1", "accent2", "accent3", "accent4", "accent5",
-                                         "accent6", "hlink", "folHlink"}));
+    QCOMPARE(schemeColours, QStringList({"dk1", "lt1", "dk2", "lt2", "accent1", "accent2", "accent3", "accent4",
+                                         "accent5", "accent6", "hlink", "folHlink"}));
     QVERIFY(!major.isEmpty());
     QVERIFY(!minor.isEmpty());
 
@@ -655,8 +678,8 @@ void TestTemplatePackages::themeIsComplete()
         if (r.isStartElement()) {
             ++depth;
             const QString n = r.qualifiedName().toString();
-            if (n == QLatin1String("a:fillStyleLst") || n == QLatin1String("a:lnStyleLst") || n == QLatin1String("a:effectStyleLst")
-                || n == QLatin1String("a:bgFillStyleLst")) {
+            if (n == QLatin1String("a:fillStyleLst") || n == QLatin1String("a:lnStyleLst")
+                || n == QLatin1String("a:effectStyleLst") || n == QLatin1String("a:bgFillStyleLst")) {
                 open = n;
                 listDepth = depth;
             } else if (!open.isEmpty() && depth == listDepth + 1) {
@@ -800,7 +823,10 @@ void TestTemplatePackages::placeholdersInheritFromMasterAndLayout()
             bool found = false;
             for (const PlaceholderBox &l : onLayout)
                 found |= l.type == p.type && l.idx == p.idx;
-            QVERIFY2(found, qPrintable(QStringLiteral("%1: \"%2\" (%3, index %4) is not on %5").arg(it.key(), p.name, p.type).arg(p.idx).arg(layout)));
+            QVERIFY2(found, qPrintable(QStringLiteral("%1: \"%2\" (%3, index %4) is not on %5")
+                                           .arg(it.key(), p.name, p.type)
+                                           .arg(p.idx)
+                                           .arg(layout)));
         }
     }
 }
@@ -875,12 +901,15 @@ void TestTemplatePackages::onlyMarkupPowerPoint2007Knows()
             if (r.readNext() != QXmlStreamReader::StartElement)
                 continue;
             const QString where = QStringLiteral("%1: <%2>").arg(it.key(), r.qualifiedName());
-            QVERIFY2(known.contains(r.namespaceUri().toString()), qPrintable(where + QStringLiteral(" is in ") + r.namespaceUri().toString()));
+            QVERIFY2(known.contains(r.namespaceUri().toString()),
+                     qPrintable(where + QStringLiteral(" is in ") + r.namespaceUri().toString()));
             QVERIFY2(r.name() != QLatin1String("extLst"), qPrintable(where)); // extensions live only in these
             for (const QXmlStreamNamespaceDeclaration &ns : r.namespaceDeclarations())
-                QVERIFY2(known.contains(ns.namespaceUri().toString()), qPrintable(where + QStringLiteral(" declares ") + ns.namespaceUri().toString()));
+                QVERIFY2(known.contains(ns.namespaceUri().toString()),
+                         qPrintable(where + QStringLiteral(" declares ") + ns.namespaceUri().toString()));
             for (const QXmlStreamAttribute &a : r.attributes())
-                QVERIFY2(known.contains(a.namespaceUri().toString()), qPrintable(where + QStringLiteral(" has ") + a.qualifiedName().toString()));
+                QVERIFY2(known.contains(a.namespaceUri().toString()),
+                         qPrintable(where + QStringLiteral(" has ") + a.qualifiedName().toString()));
         }
         QVERIFY(!r.hasError());
     }
@@ -895,9 +924,13 @@ void TestTemplatePackages::designsDifferFromEachOther()
         const QByteArray theme = m_parts[i].value(QStringLiteral("ppt/theme/theme1.xml"));
         const int from = theme.indexOf("<a:clrScheme"), to = theme.indexOf("</a:clrScheme>");
         const QByteArray scheme = theme.mid(theme.indexOf('>', from), to - from);
-        QVERIFY2(!themes.contains(scheme), qPrintable(QStringLiteral("entries %1 and %2 share a colour scheme").arg(themes.value(scheme) + 1).arg(i + 1)));
+        QVERIFY2(
+            !themes.contains(scheme),
+            qPrintable(
+                QStringLiteral("entries %1 and %2 share a colour scheme").arg(themes.value(scheme) + 1).arg(i + 1)));
         themes.insert(scheme, i);
-        const QByteArray master = QCryptographicHash::hash(m_parts[i].value(QStringLiteral("ppt/slideMasters/slideMaster1.xml")), QCryptographicHash::Sha1);
+        const QByteArray master = QCryptographicHash::hash(
+            m_parts[i].value(QStringLiteral("ppt/slideMasters/slideMaster1.xml")), QCryptographicHash::Sha1);
         QVERIFY(!masters.contains(master));
         masters.insert(master, i);
     }

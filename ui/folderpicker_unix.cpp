@@ -30,10 +30,9 @@ class DialogStateNotKept
 {
 public:
     DialogStateNotKept()
-        : m_userFolder(QFileInfo(QSettings(QSettings::NativeFormat, QSettings::UserScope,
-                                           QStringLiteral("Varnolt"))
-                                     .fileName())
-                           .absolutePath())
+        : m_userFolder(
+            QFileInfo(QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Varnolt")).fileName())
+                .absolutePath())
     {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null/not-kept"));
     }

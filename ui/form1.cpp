@@ -37,8 +37,7 @@ constexpr int TwipsPerPixel = 15;
 
 QRect TwipsRect(int left, int top, int width, int height)
 {
-    return QRect(left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel,
-                 height / TwipsPerPixel);
+    return QRect(left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel, height / TwipsPerPixel);
 }
 
 QFont ArialBold(qreal pointSize)
@@ -93,11 +92,9 @@ QAccessibleInterface *MainWindowAccessible(const QString &className, QObject *ob
 
 } // namespace
 
-Form1::Form1(const Environment &environment, PresentationProgram &presentationProgram, Catalog catalog,
-             QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                          | Qt::WindowCloseButtonHint),
+Form1::Form1(const Environment &environment, PresentationProgram &presentationProgram, Catalog catalog, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       ListView1(new QTreeWidget(this)),
       Picture1(new QLabel(this)),
       Frame1(new QGroupBox(this)),
@@ -227,8 +224,7 @@ void Form1::ConnectHandlers()
     };
     connect(ListView1, &QTreeWidget::itemClicked, this, handle(&Form1::ListView1_ItemClick));
     // A keyboard move of the selection shows its preview, as a click does.
-    connect(ListView1, &QTreeWidget::currentItemChanged, this,
-            handle(&Form1::ListView1_ItemClick));
+    connect(ListView1, &QTreeWidget::currentItemChanged, this, handle(&Form1::ListView1_ItemClick));
     connect(Text1, &QLineEdit::textChanged, this, handle(&Form1::Text1_Change));
     connect(PushButton1, &QPushButton::clicked, this, handle(&Form1::PushButton1_Click));
     connect(PushButton2, &QPushButton::clicked, this, handle(&Form1::PushButton2_Click));
@@ -236,9 +232,9 @@ void Form1::ConnectHandlers()
 
     // Pointer moves without a pressed button reach only widgets that track them.
     setMouseTracking(true);
-    for (QWidget *watched : {static_cast<QWidget *>(PushButton1), static_cast<QWidget *>(PushButton2),
-                             static_cast<QWidget *>(PushButton7), ListView1->viewport(),
-                             ListView1->header()->viewport(), static_cast<QWidget *>(Frame1)}) {
+    for (QWidget *watched :
+         {static_cast<QWidget *>(PushButton1), static_cast<QWidget *>(PushButton2), static_cast<QWidget *>(PushButton7),
+          ListView1->viewport(), ListView1->header()->viewport(), static_cast<QWidget *>(Frame1)}) {
         watched->setMouseTracking(true);
         watched->installEventFilter(this);
         // A move that a control leaves unused would travel on to its parent
@@ -300,8 +296,7 @@ void Form1::showEvent(QShowEvent *event)
         return;
     m_shownBefore = true;
     if (const QScreen *where = screen())
-        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(),
-                                        where->availableGeometry()));
+        setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), where->availableGeometry()));
     ListView1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -454,8 +449,8 @@ void Form1::Text1_Change()
             return;
         m_outputFolderFailureShown = true;
         m_environment.dialogs.message(QStringLiteral("The output folder could not be remembered for the next start.")
-                              + QStringLiteral("\r\n") + failure.description(),
-                          QString(), Dialogs::Icon::Warning);
+                                          + QStringLiteral("\r\n") + failure.description(),
+                                      QString(), Dialogs::Icon::Warning);
     }
 }
 
@@ -484,8 +479,7 @@ void Form1::PushButton7_Click()
 
 void Form1::PushButton1_Click()
 {
-    CreateSamplePresentation(*this, m_environment, m_presentationProgram, Busy,
-                             QStringLiteral("PushButton1_Click"));
+    CreateSamplePresentation(*this, m_environment, m_presentationProgram, Busy, QStringLiteral("PushButton1_Click"));
 }
 
 void Form1::PushButton2_Click()

@@ -4,12 +4,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QIcon>
-#include <QLabel>
-#include <QMessageBox>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QMessageBox>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QStringList>
@@ -77,8 +77,7 @@ void QtDialogs::setMainWindow(QWidget *window)
     m_mainWindow = window;
 }
 
-QString QtDialogs::browseForFolder(QWidget *owner, const QString &prompt,
-                                   const QString &initialFolder)
+QString QtDialogs::browseForFolder(QWidget *owner, const QString &prompt, const QString &initialFolder)
 {
     return AddFolder::BrowseForFolder(owner, prompt, initialFolder);
 }
@@ -101,8 +100,8 @@ void QtDialogs::showMessage(const QString &text, const QString &caption, Icon ic
     const QString shown = DisplayText(text);
     // A box is neither minimised nor maximised: its title bar offers the
     // system menu and the close button only.
-    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, caption,
-                    shown, QMessageBox::Ok, owner,
+    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, caption, shown, QMessageBox::Ok,
+                    owner,
                     Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     box.setObjectName(QStringLiteral("MessageBox"));

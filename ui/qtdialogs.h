@@ -12,8 +12,7 @@ public:
     // The window that boxes belong to when no other window of ours is active.
     void setMainWindow(QWidget *window);
 
-    QString browseForFolder(QWidget *owner, const QString &prompt,
-                            const QString &initialFolder) override;
+    QString browseForFolder(QWidget *owner, const QString &prompt, const QString &initialFolder) override;
 
 protected:
     void showMessage(const QString &text, const QString &caption, Icon icon) override;

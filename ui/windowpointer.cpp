@@ -2,10 +2,7 @@
 
 #include <QWidget>
 
-WindowPointer::WindowPointer(QWidget *window)
-    : m_window(window)
-{
-}
+WindowPointer::WindowPointer(QWidget *window) : m_window(window) {}
 
 void WindowPointer::setMode(int mode)
 {

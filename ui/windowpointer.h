@@ -8,8 +8,8 @@ class QWidget;
 
 // Pointer modes of the window (its MousePointer).
 namespace PointerMode {
-constexpr int Default = 0;  // the default arrow
-constexpr int Custom = 99;  // the window's custom image (its MouseIcon)
+constexpr int Default = 0; // the default arrow
+constexpr int Custom = 99; // the window's custom image (its MouseIcon)
 } // namespace PointerMode
 
 // The single pointer of one window: a mode and the custom image that mode 99

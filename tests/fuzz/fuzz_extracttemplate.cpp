@@ -108,12 +108,12 @@ bool fileHolds(const QByteArray &path, const char *data, size_t size, std::vecto
     const int fd = ::open(path.constData(), O_RDONLY);
     if (fd < 0)
         return false;
-    struct stat info {};
+    struct stat info
+    {};
     bool same = ::fstat(fd, &info) == 0 && size_t(info.st_size) == size;
     if (same) {
         buffer.resize(size);
-        same = ::read(fd, buffer.data(), size) == ssize_t(size)
-               && std::memcmp(buffer.data(), data, size) == 0;
+        same = ::read(fd, buffer.data(), size) == ssize_t(size) && std::memcmp(buffer.data(), data, size) == 0;
     }
     ::close(fd);
     return same;
@@ -161,8 +161,7 @@ void check(Workspace &workspace, Dialogs &dialogs, const char *archive, size_t s
     const Span expected = expectedEntry(archive, qint64(size), entryNumber);
     if (written) {
         if (expected.length == 0
-            || !fileHolds(workspace.outputPath, archive + expected.offset, size_t(expected.length),
-                          workspace.buffer))
+            || !fileHolds(workspace.outputPath, archive + expected.offset, size_t(expected.length), workspace.buffer))
             std::abort();
     } else if (expected.length != 0 || ::access(workspace.outputPath.constData(), F_OK) == 0) {
         std::abort();

@@ -71,22 +71,19 @@ QList<Seed> seeds()
         {"data-ends-at-the-end", 1, single(1, 2, firstDataPosition(1) + 1, "abc")},
         {"data-one-byte-past-the-end", 1, single(1, 3, firstDataPosition(1) + 1, "abc")},
         {"data-far-past-the-end", 1, single(1, max32, max32, "abc")},
-        {"index-past-the-end", 1,
-         ArchiveWriter::buildRaw(5, 33, {{3, firstDataPosition(1), "x"}}, "abc")},
+        {"index-past-the-end", 1, ArchiveWriter::buildRaw(5, 33, {{3, firstDataPosition(1), "x"}}, "abc")},
     };
     const QByteArray shared = ArchiveWriter::buildRaw(
         2, 6 + 48 + 4, {{4, firstDataPosition(2), "a"}, {4, firstDataPosition(2), "b"}}, "same");
     list.append({"sharing-bytes-1", 1, shared});
     list.append({"sharing-bytes-2", 2, shared});
     const QByteArray reversed = ArchiveWriter::buildRaw(
-        2, 6 + 48 + 11, {{5, firstDataPosition(2) + 6, "1"}, {6, firstDataPosition(2), "2"}},
-        "SECONDfirst");
+        2, 6 + 48 + 11, {{5, firstDataPosition(2) + 6, "1"}, {6, firstDataPosition(2), "2"}}, "SECONDfirst");
     list.append({"another-order-1", 1, reversed});
     list.append({"another-order-2", 2, reversed});
     list.append({"label-with-nul-bytes", 1,
                  ArchiveWriter::buildRaw(
-                     1, 33, {{3, firstDataPosition(1), QByteArray("\0 \0  x\0\0\0\0\0\0\0\0\0\0", 16)}},
-                     "abc")});
+                     1, 33, {{3, firstDataPosition(1), QByteArray("\0 \0  x\0\0\0\0\0\0\0\0\0\0", 16)}}, "abc")});
 
     // The catalog's shape: eighteen labelled entries of different lengths.
     QList<QByteArray> entries;

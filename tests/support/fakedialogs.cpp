@@ -10,8 +10,7 @@ QStringList FakeDialogs::texts() const
     return result;
 }
 
-QString FakeDialogs::browseForFolder(QWidget *owner, const QString &prompt,
-                                     const QString &initialFolder)
+QString FakeDialogs::browseForFolder(QWidget *owner, const QString &prompt, const QString &initialFolder)
 {
     browses.append({owner, prompt, initialFolder});
     if (onBrowse)

@@ -28,14 +28,13 @@ public:
 
     QList<Message> messages;
     QList<Browse> browses;
-    QStringList browseAnswers;         // taken from the front; empty = cancel
-    std::function<void()> onMessage;   // runs while a box would be open
-    std::function<void()> onBrowse;    // runs while the picker would be open
-    bool failNextBrowse = false;       // the picker itself fails
+    QStringList browseAnswers;       // taken from the front; empty = cancel
+    std::function<void()> onMessage; // runs while a box would be open
+    std::function<void()> onBrowse;  // runs while the picker would be open
+    bool failNextBrowse = false;     // the picker itself fails
 
     QStringList texts() const;
-    QString browseForFolder(QWidget *owner, const QString &prompt,
-                            const QString &initialFolder) override;
+    QString browseForFolder(QWidget *owner, const QString &prompt, const QString &initialFolder) override;
 
 protected:
     void showMessage(const QString &text, const QString &caption, Icon icon) override;

@@ -48,6 +48,6 @@ public:
     std::function<void()> onStart; // runs while the start would be under way
 
     QString findExecutable(const QString &name) const override { return executables.value(name); }
-    Outcome startDetached(const QString &program, const QStringList &arguments,
-                          const QString &workingFolder, Show show) override;
+    Outcome startDetached(const QString &program, const QStringList &arguments, const QString &workingFolder,
+                          Show show) override;
 };

@@ -12,7 +12,7 @@ class FakePresentationProgram : public PresentationProgram
 {
 public:
     bool installed = true;
-    QStringList calls; // "launch", "obtain", "open <path>", "visible", "release"
+    QStringList calls;              // "launch", "obtain", "open <path>", "visible", "release"
     std::function<void()> onLaunch; // runs while the launch would be waiting
 
     bool isInstalled() override;

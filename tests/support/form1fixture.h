@@ -115,13 +115,12 @@ public:
     // Over the program's own catalog.
     explicit Window(const Store &store, const QString &programFolder = {})
         : Window(store, CatalogPicturesFromResources(), programFolder)
-    {
-    }
+    {}
 
     Window(const Store &store, QList<CatalogPicture> catalog, const QString &programFolder = {})
         : pictures(std::move(catalog)),
-          environment{programFolder.isEmpty() ? m_programFolder.path() : programFolder, dialogs,
-                      store.location(), specialFolders}
+          environment{programFolder.isEmpty() ? m_programFolder.path() : programFolder, dialogs, store.location(),
+                      specialFolders}
     {
         specialFolders.folders.insert(SpecialFolders::Desktop, Desktop);
         form = std::make_unique<Form1>(environment, program, Catalog(pictures));

@@ -8,7 +8,9 @@ class EnvironmentVariableGuard
 {
 public:
     EnvironmentVariableGuard(const char *name, const QByteArray &value)
-        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+        : m_name(name),
+          m_wasSet(qEnvironmentVariableIsSet(name)),
+          m_old(qgetenv(name))
     {
         qputenv(m_name, value);
     }

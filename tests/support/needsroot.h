@@ -12,17 +12,17 @@
 
 // Skips the running test function, or fails it under CI. A macro, as QSKIP
 // and QFAIL return from the test function. `reason` is a string literal.
-#define TAMBERLYN_SKIP_UNLESS_CI(reason)                                                          \
-    do {                                                                                          \
-        if (qEnvironmentVariableIsSet("CI"))                                                      \
-            QFAIL(reason " (CI is set, so this case must run)");                                  \
-        qWarning("NOT RUN: %s", reason);                                                          \
-        QSKIP(reason);                                                                            \
+#define TAMBERLYN_SKIP_UNLESS_CI(reason)                                                                               \
+    do {                                                                                                               \
+        if (qEnvironmentVariableIsSet("CI"))                                                                           \
+            QFAIL(reason " (CI is set, so this case must run)");                                                       \
+        qWarning("NOT RUN: %s", reason);                                                                               \
+        QSKIP(reason);                                                                                                 \
     } while (false)
 
 // Goes on only as root; otherwise skips, or fails under CI.
-#define TAMBERLYN_REQUIRE_ROOT(reason)                                                            \
-    do {                                                                                          \
-        if (::geteuid() != 0)                                                                     \
-            TAMBERLYN_SKIP_UNLESS_CI(reason);                                                     \
+#define TAMBERLYN_REQUIRE_ROOT(reason)                                                                                 \
+    do {                                                                                                               \
+        if (::geteuid() != 0)                                                                                          \
+            TAMBERLYN_SKIP_UNLESS_CI(reason);                                                                          \
     } while (false)

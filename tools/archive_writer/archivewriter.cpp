@@ -22,8 +22,7 @@ void appendLE32(QByteArray &out, qint32 value)
 
 } // namespace
 
-QByteArray buildRaw(qint16 entryCount, qint32 archiveLength, const QList<Record> &records,
-                    const QByteArray &dataArea)
+QByteArray buildRaw(qint16 entryCount, qint32 archiveLength, const QList<Record> &records, const QByteArray &dataArea)
 {
     QByteArray out;
     out.reserve(HeaderSize + RecordSize * records.size() + dataArea.size());

@@ -32,7 +32,6 @@ QByteArray build(const QList<QByteArray> &entries, const QList<QByteArray> &labe
 
 // Any bytes at all in the layout, for damaged or unusual archives: the header
 // fields as given, the records as given, then `dataArea` verbatim.
-QByteArray buildRaw(qint16 entryCount, qint32 archiveLength, const QList<Record> &records,
-                    const QByteArray &dataArea);
+QByteArray buildRaw(qint16 entryCount, qint32 archiveLength, const QList<Record> &records, const QByteArray &dataArea);
 
 } // namespace ArchiveWriter

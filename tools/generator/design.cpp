@@ -169,7 +169,9 @@ void addFan(Scene &scene, const QJsonObject &o)
     for (int k = 0; k < count; ++k) {
         const double centre = from + (k + 0.5) * step + rnd.between(-0.2, 0.2) * step;
         const double half = step * width * rnd.between(0.45, 1.35) / 2.0;
-        auto dir = [](double deg) { return QPointF(std::cos(qDegreesToRadians(deg)), std::sin(qDegreesToRadians(deg))); };
+        auto dir = [](double deg) {
+            return QPointF(std::cos(qDegreesToRadians(deg)), std::sin(qDegreesToRadians(deg)));
+        };
         QPainterPath wedge;
         wedge.moveTo(origin);
         wedge.lineTo(origin + dir(centre - half) * reach);
@@ -278,10 +280,12 @@ void addDots(Scene &scene, const QJsonObject &o)
                 t = 1.0 - (x - x0) / (x1 - x0);
             else
                 t = rnd.next();
-            const double r = step * (radius[0] + (radius[1] - radius[0]) * qBound(0.0, t + rnd.between(-0.08, 0.08), 1.0));
+            const double r =
+                step * (radius[0] + (radius[1] - radius[0]) * qBound(0.0, t + rnd.between(-0.08, 0.08), 1.0));
             if (r < step * 0.05)
                 continue;
-            const QColor c = parseColor(colours[int(rnd.next() * static_cast<double>(colours.size())) % colours.size()]);
+            const QColor c =
+                parseColor(colours[int(rnd.next() * static_cast<double>(colours.size())) % colours.size()]);
             const QRectF box(x - r, y - r, 2 * r, 2 * r);
             if (!Slide.contains(box))
                 continue;
@@ -503,7 +507,8 @@ QImage metalImage(const QColor &light, const QColor &dark, quint32 variant)
         const double x = rnd.between(-200, 1024);
         const double len = rnd.between(80, 420);
         const bool lighter = rnd.next() < 0.5;
-        p.setPen(QPen(lighter ? QColor(255, 255, 255, int(rnd.between(10, 40))) : QColor(40, 20, 60, int(rnd.between(8, 30))),
+        p.setPen(QPen(lighter ? QColor(255, 255, 255, int(rnd.between(10, 40)))
+                              : QColor(40, 20, 60, int(rnd.between(8, 30))),
                       rnd.between(0.6, 1.6)));
         p.drawLine(QPointF(x, y), QPointF(x + len, y));
     }
@@ -536,7 +541,8 @@ QImage textureImage(const QColor &light, const QColor &dark, quint32 variant)
         const QPointF a(rnd.between(0, 1024), rnd.between(0, 768));
         const double ang = rnd.between(0, 2 * M_PI);
         const double len = rnd.between(2, 14);
-        p.setPen(QPen(rnd.next() < 0.5 ? QColor(255, 255, 255, int(rnd.between(8, 34))) : QColor(10, 0, 20, int(rnd.between(10, 40))),
+        p.setPen(QPen(rnd.next() < 0.5 ? QColor(255, 255, 255, int(rnd.between(8, 34)))
+                                       : QColor(10, 0, 20, int(rnd.between(10, 40))),
                       rnd.between(0.5, 1.3)));
         p.drawLine(a, a + QPointF(std::cos(ang), std::sin(ang)) * len);
     }
@@ -560,13 +566,15 @@ Design parseDesign(const QJsonObject &o)
     d.name = o.value(QLatin1String("name")).toString();
     d.previewHeight = int(num(o, "previewHeight", 0));
     d.label = o.value(QLatin1String("label")).toString().toLatin1();
-    if (d.name.isEmpty() || (d.previewHeight != 412 && d.previewHeight != 413) || d.label.isEmpty() || d.label.size() > 16)
-        fail(QStringLiteral("design \"%1\": name, previewHeight (412/413) and label (1-16 bytes) are required").arg(d.name));
+    if (d.name.isEmpty() || (d.previewHeight != 412 && d.previewHeight != 413) || d.label.isEmpty()
+        || d.label.size() > 16)
+        fail(QStringLiteral("design \"%1\": name, previewHeight (412/413) and label (1-16 bytes) are required")
+                 .arg(d.name));
 
     const QJsonObject theme = o.value(QLatin1String("theme")).toObject();
     d.themeName = theme.value(QLatin1String("name")).toString(d.name);
-    static const char *const names[] = {"dk1", "lt1", "dk2", "lt2", "accent1", "accent2",
-                                        "accent3", "accent4", "accent5", "accent6", "hlink", "folHlink"};
+    static const char *const names[] = {"dk1",     "lt1",     "dk2",     "lt2",     "accent1", "accent2",
+                                        "accent3", "accent4", "accent5", "accent6", "hlink",   "folHlink"};
     for (const char *n : names)
         d.scheme.append({QLatin1String(n), parseColor(theme.value(QLatin1String(n)))});
     d.majorFont = theme.value(QLatin1String("major")).toString();

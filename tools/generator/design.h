@@ -15,10 +15,10 @@
 
 struct TextBox
 {
-    QRectF box;        // EMU
-    double size = 18;  // points
-    QString align;     // "l", "ctr" or "r"
-    QString anchor;    // "t", "ctr" or "b"
+    QRectF box;       // EMU
+    double size = 18; // points
+    QString align;    // "l", "ctr" or "r"
+    QString anchor;   // "t", "ctr" or "b"
 };
 
 struct Design
@@ -32,8 +32,8 @@ struct Design
     QList<QPair<QString, QColor>> scheme; // dk1 lt1 dk2 lt2 accent1..6 hlink folHlink
     QString majorFont;
     QString minorFont;
-    bool dark = false;     // light text on a dark background (the colour map swaps)
-    QString titleColor;    // a mapped colour name: tx1, tx2, bg1, accent1 ...
+    bool dark = false;  // light text on a dark background (the colour map swaps)
+    QString titleColor; // a mapped colour name: tx1, tx2, bg1, accent1 ...
     QString subtitleColor;
     QString sectionTitleColor; // the Section Header title sits on the plain background
 

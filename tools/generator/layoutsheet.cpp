@@ -92,7 +92,8 @@ QList<LayoutInfo> layoutsOf(const QList<PackagePart> &parts)
     for (QXmlStreamReader r(masterRels); !r.atEnd();)
         if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("Relationship"))
             targets.insert(r.attributes().value(QLatin1String("Id")).toString(),
-                           QDir::cleanPath(QStringLiteral("ppt/slideMasters/") + r.attributes().value(QLatin1String("Target")).toString()));
+                           QDir::cleanPath(QStringLiteral("ppt/slideMasters/")
+                                           + r.attributes().value(QLatin1String("Target")).toString()));
     QList<LayoutInfo> layouts;
     for (QXmlStreamReader r(master); !r.atEnd();) {
         if (r.readNext() == QXmlStreamReader::StartElement && r.qualifiedName() == QLatin1String("p:sldLayoutId"))
@@ -126,8 +127,9 @@ QList<LayoutInfo> layoutsOf(const QList<PackagePart> &parts)
                 if (n == QLatin1String("a:xfrm") && xfrmStart >= 0) {
                     // Everything between the tags, kept as the layout wrote it.
                     const QString inner = xml.mid(xfrmStart, int(r.characterOffset()) - xfrmStart);
-                    current.xfrm = QStringLiteral("<a:xfrm>") + inner.left(inner.lastIndexOf(QLatin1String("</a:xfrm>")))
-                                 + QStringLiteral("</a:xfrm>");
+                    current.xfrm = QStringLiteral("<a:xfrm>")
+                                   + inner.left(inner.lastIndexOf(QLatin1String("</a:xfrm>")))
+                                   + QStringLiteral("</a:xfrm>");
                     xfrmStart = -1;
                 } else if (n == QLatin1String("p:sp")) {
                     if (!current.ph.isEmpty())
@@ -143,7 +145,8 @@ QList<LayoutInfo> layoutsOf(const QList<PackagePart> &parts)
 QString para(const QString &text, int level = 0)
 {
     const QString pPr = level ? QStringLiteral("<a:pPr lvl=\"%1\"/>").arg(level) : QString();
-    return QStringLiteral("<a:p>%1<a:r><a:rPr lang=\"en-US\"/><a:t>%2</a:t></a:r></a:p>").arg(pPr, text.toHtmlEscaped());
+    return QStringLiteral("<a:p>%1<a:r><a:rPr lang=\"en-US\"/><a:t>%2</a:t></a:r></a:p>")
+        .arg(pPr, text.toHtmlEscaped());
 }
 
 // Sample text that fills a placeholder the way a person would: a heading of
@@ -161,8 +164,9 @@ QString sampleText(const LayoutInfo &layout, const QXmlStreamAttributes &ph)
     if (type == QLatin1String("ftr"))
         return para(QStringLiteral("Footer text"));
     if (type == QLatin1String("sldNum"))
-        return QStringLiteral("<a:p><a:fld id=\"{B6F15528-21DE-4FAA-801E-634DDDAF4B2B}\" type=\"slidenum\"><a:rPr lang=\"en-US\"/>"
-                              "<a:t>&lt;#&gt;</a:t></a:fld></a:p>");
+        return QStringLiteral(
+            "<a:p><a:fld id=\"{B6F15528-21DE-4FAA-801E-634DDDAF4B2B}\" type=\"slidenum\"><a:rPr lang=\"en-US\"/>"
+            "<a:t>&lt;#&gt;</a:t></a:fld></a:p>");
     if (type == QLatin1String("pic"))
         return para(QStringLiteral("Picture"));
     if (layout.type == QLatin1String("secHead"))
@@ -170,30 +174,33 @@ QString sampleText(const LayoutInfo &layout, const QXmlStreamAttributes &ph)
     if (type == QLatin1String("body") && size == QLatin1String("quarter"))
         return para(QStringLiteral("A heading long enough for two lines"));
     if (type == QLatin1String("body") && size == QLatin1String("half"))
-        return para(QStringLiteral("A caption of a few lines that says what the picture or the content beside it shows."));
+        return para(
+            QStringLiteral("A caption of a few lines that says what the picture or the content beside it shows."));
     return para(QStringLiteral("First point")) + para(QStringLiteral("A point one level down"), 1)
-         + para(QStringLiteral("Second point, long enough to wrap onto a second line")) + para(QStringLiteral("Third point"));
+           + para(QStringLiteral("Second point, long enough to wrap onto a second line"))
+           + para(QStringLiteral("Third point"));
 }
 
 QString slideXml(const LayoutInfo &layout)
 {
-    QString out = QStringLiteral(
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-        "<p:sld xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
-        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
-        "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"><p:cSld><p:spTree>"
-        "<p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/>");
+    QString out =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                       "<p:sld xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+                       "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" "
+                       "xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\"><p:cSld><p:spTree>"
+                       "<p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr><p:grpSpPr/>");
     int id = 2;
     for (const LayoutPlaceholder &p : layout.placeholders) {
         QString ph;
         for (const QXmlStreamAttribute &a : p.ph)
             ph += QStringLiteral(" %1=\"%2\"").arg(a.qualifiedName().toString(), a.value().toString());
         // A thin dashed outline shows each box's extent on the sheet.
-        out += QStringLiteral("<p:sp><p:nvSpPr><p:cNvPr id=\"%1\" name=\"Placeholder %1\"/><p:cNvSpPr><a:spLocks noGrp=\"1\"/>"
-                              "</p:cNvSpPr><p:nvPr><p:ph%2/></p:nvPr></p:nvSpPr><p:spPr>%3"
-                              "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom><a:ln w=\"9525\"><a:solidFill>"
-                              "<a:schemeClr val=\"tx1\"><a:alpha val=\"45000\"/></a:schemeClr></a:solidFill>"
-                              "<a:prstDash val=\"dash\"/></a:ln></p:spPr><p:txBody><a:bodyPr/><a:lstStyle/>%4</p:txBody></p:sp>")
+        out += QStringLiteral(
+                   "<p:sp><p:nvSpPr><p:cNvPr id=\"%1\" name=\"Placeholder %1\"/><p:cNvSpPr><a:spLocks noGrp=\"1\"/>"
+                   "</p:cNvSpPr><p:nvPr><p:ph%2/></p:nvPr></p:nvSpPr><p:spPr>%3"
+                   "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom><a:ln w=\"9525\"><a:solidFill>"
+                   "<a:schemeClr val=\"tx1\"><a:alpha val=\"45000\"/></a:schemeClr></a:solidFill>"
+                   "<a:prstDash val=\"dash\"/></a:ln></p:spPr><p:txBody><a:bodyPr/><a:lstStyle/>%4</p:txBody></p:sp>")
                    .arg(QString::number(id), ph, p.xfrm, sampleText(layout, p.ph));
         ++id;
     }
@@ -206,19 +213,22 @@ QList<PackagePart> deckOf(QList<PackagePart> parts, const QList<LayoutInfo> &lay
 {
     const QString slideType = QStringLiteral("application/vnd.openxmlformats-officedocument.presentationml.slide+xml");
     QString types = QString::fromUtf8(partOf(parts, QStringLiteral("[Content_Types].xml")));
-    types.replace(QStringLiteral("presentationml.template.main+xml"), QStringLiteral("presentationml.presentation.main+xml"));
+    types.replace(QStringLiteral("presentationml.template.main+xml"),
+                  QStringLiteral("presentationml.presentation.main+xml"));
     QString ids, presentationRels;
     for (int i = 0; i < layouts.size(); ++i) {
         const QString slide = QStringLiteral("ppt/slides/slide%1.xml").arg(i + 1);
         if (i > 0)
-            types.replace(QStringLiteral("</Types>"),
-                          QStringLiteral("<Override PartName=\"/%1\" ContentType=\"%2\"/></Types>").arg(slide, slideType));
+            types.replace(
+                QStringLiteral("</Types>"),
+                QStringLiteral("<Override PartName=\"/%1\" ContentType=\"%2\"/></Types>").arg(slide, slideType));
         partOf(parts, slide) = slideXml(layouts[i]).toUtf8();
         partOf(parts, QStringLiteral("ppt/slides/_rels/slide%1.xml.rels").arg(i + 1)) =
-            QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                           "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-                           "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-                           "slideLayout\" Target=\"../%1\"/></Relationships>")
+            QStringLiteral(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+                "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                "slideLayout\" Target=\"../%1\"/></Relationships>")
                 .arg(layouts[i].part.mid(4))
                 .toUtf8();
         ids += QStringLiteral("<p:sldId id=\"%1\" r:id=\"rIdSheet%2\"/>").arg(256 + i).arg(i + 1);
@@ -280,7 +290,8 @@ int main(int argc, char *argv[])
     }
 
     QTemporaryDir dir;
-    const QString deckPath = args.size() == 4 ? QFileInfo(args[3]).absoluteFilePath() : dir.filePath(QStringLiteral("layouts.pptx"));
+    const QString deckPath =
+        args.size() == 4 ? QFileInfo(args[3]).absoluteFilePath() : dir.filePath(QStringLiteral("layouts.pptx"));
     QFile out(deckPath);
     if (!out.open(QIODevice::WriteOnly) || out.write(deck) != deck.size()) {
         err() << QDir::toNativeSeparators(deckPath) << ": " << out.errorString() << Qt::endl;
@@ -297,11 +308,13 @@ int main(int argc, char *argv[])
         return 1;
     }
     const QString profile = QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString();
-    if (!run(soffice, {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                       QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), dir.path(), deckPath}))
+    if (!run(soffice, {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+                       QStringLiteral("--norestore"), QStringLiteral("--convert-to"), QStringLiteral("pdf"),
+                       QStringLiteral("--outdir"), dir.path(), deckPath}))
         return 1;
     const QString pdf = dir.filePath(QFileInfo(deckPath).completeBaseName() + QStringLiteral(".pdf"));
-    if (!run(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("40"), pdf, dir.filePath(QStringLiteral("page"))}))
+    if (!run(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("40"), pdf,
+                        dir.filePath(QStringLiteral("page"))}))
         return 1;
 
     // pdftoppm numbers its pages with as many digits as the last one needs.
@@ -314,7 +327,8 @@ int main(int argc, char *argv[])
     const int columns = 4, margin = 12, label = 22;
     const int rows = int((layouts.size() + columns - 1) / columns);
     const QSize cell(first.width(), first.height() + label);
-    QImage sheet(margin + columns * (cell.width() + margin), margin + rows * (cell.height() + margin), QImage::Format_RGB32);
+    QImage sheet(margin + columns * (cell.width() + margin), margin + rows * (cell.height() + margin),
+                 QImage::Format_RGB32);
     sheet.fill(QColor(0xE8, 0xE8, 0xE8));
     QPainter painter(&sheet);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -322,7 +336,8 @@ int main(int argc, char *argv[])
     font.setPixelSize(13);
     painter.setFont(font);
     for (int i = 0; i < layouts.size(); ++i) {
-        const QPoint at(margin + (i % columns) * (cell.width() + margin), margin + (i / columns) * (cell.height() + margin));
+        const QPoint at(margin + (i % columns) * (cell.width() + margin),
+                        margin + (i / columns) * (cell.height() + margin));
         const QImage page(dir.filePath(pages[i]));
         painter.drawImage(at, page);
         painter.setPen(Qt::black);

@@ -77,7 +77,10 @@ int main(int argc, char *argv[])
     QString error;
     const QList<Design> designs = loadDesigns(args[1], &error);
     if (designs.size() != CatalogSize) {
-        err() << (error.isEmpty() ? QStringLiteral("%1: %2 designs, the catalog has %3").arg(args[1]).arg(designs.size()).arg(CatalogSize)
+        err() << (error.isEmpty() ? QStringLiteral("%1: %2 designs, the catalog has %3")
+                                        .arg(args[1])
+                                        .arg(designs.size())
+                                        .arg(CatalogSize)
                                   : error)
               << Qt::endl;
         return 1;
@@ -109,7 +112,8 @@ int main(int argc, char *argv[])
     ok &= writeFile(out.filePath(QStringLiteral("templates.dat")), ArchiveWriter::build(packages, labels));
 
     for (int size : {32, 48, 128, 256})
-        ok &= writeFile(out.filePath(QStringLiteral("generated/icons/tamberlyn-%1.png").arg(size)), png(applicationIcon(size)));
+        ok &= writeFile(out.filePath(QStringLiteral("generated/icons/tamberlyn-%1.png").arg(size)),
+                        png(applicationIcon(size)));
     ok &= writeFile(out.filePath(QStringLiteral("HAND-M.CUR")),
                     curFile({{handCursorImage(1), handCursorHotspot(1)}, {handCursorImage(2), handCursorHotspot(2)}}));
     ok &= writeFile(out.filePath(QStringLiteral("x/o.cjs")), defaultSkin());

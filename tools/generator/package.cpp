@@ -54,10 +54,14 @@ struct Rel
 
 QByteArray relsXml(const QList<Rel> &rels)
 {
-    QString out = Header + QStringLiteral("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
+    QString out =
+        Header
+        + QStringLiteral("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">");
     for (int i = 0; i < rels.size(); ++i) {
         const QString type = rels[i].type.startsWith(QLatin1String("http")) ? rels[i].type : RelBase + rels[i].type;
-        out += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"%2\" Target=\"%3\"/>").arg(i + 1).arg(type, rels[i].target);
+        out += QStringLiteral("<Relationship Id=\"rId%1\" Type=\"%2\" Target=\"%3\"/>")
+                   .arg(i + 1)
+                   .arg(type, rels[i].target);
     }
     out += QStringLiteral("</Relationships>");
     return out.toUtf8();
@@ -78,8 +82,10 @@ QString themeXml(const Design &d)
     // without a range, the angle in degrees.
     auto grad = [](double tint0, int sat0, double shade1, int sat1, double angle) {
         return QStringLiteral("<a:gradFill rotWithShape=\"1\"><a:gsLst>"
-                              "<a:gs pos=\"0\"><a:schemeClr val=\"phClr\"><a:tint val=\"%1\"/><a:satMod val=\"%2\"/></a:schemeClr></a:gs>"
-                              "<a:gs pos=\"100000\"><a:schemeClr val=\"phClr\"><a:shade val=\"%3\"/><a:satMod val=\"%4\"/></a:schemeClr></a:gs>"
+                              "<a:gs pos=\"0\"><a:schemeClr val=\"phClr\"><a:tint val=\"%1\"/><a:satMod "
+                              "val=\"%2\"/></a:schemeClr></a:gs>"
+                              "<a:gs pos=\"100000\"><a:schemeClr val=\"phClr\"><a:shade val=\"%3\"/><a:satMod "
+                              "val=\"%4\"/></a:schemeClr></a:gs>"
                               "</a:gsLst><a:lin ang=\"%5\" scaled=\"0\"/></a:gradFill>")
             .arg(Ooxml::positiveFixedPercentage(tint0))
             .arg(sat0)
@@ -88,31 +94,37 @@ QString themeXml(const Design &d)
             .arg(Ooxml::positiveFixedAngle(angle));
     };
     auto line = [](double w) {
-        return QStringLiteral("<a:ln w=\"%1\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:solidFill><a:schemeClr val=\"phClr\"/>"
-                              "</a:solidFill><a:prstDash val=\"solid\"/><a:miter lim=\"800000\"/></a:ln>")
+        return QStringLiteral(
+                   "<a:ln w=\"%1\" cap=\"flat\" cmpd=\"sng\" algn=\"ctr\"><a:solidFill><a:schemeClr val=\"phClr\"/>"
+                   "</a:solidFill><a:prstDash val=\"solid\"/><a:miter lim=\"800000\"/></a:ln>")
             .arg(Ooxml::lineWidth(w));
     };
-    const QString shadow = QStringLiteral(
-        "<a:effectStyle><a:effectLst><a:outerShdw blurRad=\"%1\" dist=\"%2\" dir=\"%3\" algn=\"ctr\" "
-        "rotWithShape=\"0\"><a:srgbClr val=\"000000\"><a:alpha val=\"%4\"/></a:srgbClr></a:outerShdw></a:effectLst></a:effectStyle>")
-        .arg(Ooxml::positiveCoordinate(57150))
-        .arg(Ooxml::positiveCoordinate(19050))
-        .arg(Ooxml::positiveFixedAngle(90))
-        .arg(Ooxml::positiveFixedPercentage(0.63));
+    const QString shadow =
+        QStringLiteral("<a:effectStyle><a:effectLst><a:outerShdw blurRad=\"%1\" dist=\"%2\" dir=\"%3\" algn=\"ctr\" "
+                       "rotWithShape=\"0\"><a:srgbClr val=\"000000\"><a:alpha "
+                       "val=\"%4\"/></a:srgbClr></a:outerShdw></a:effectLst></a:effectStyle>")
+            .arg(Ooxml::positiveCoordinate(57150))
+            .arg(Ooxml::positiveCoordinate(19050))
+            .arg(Ooxml::positiveFixedAngle(90))
+            .arg(Ooxml::positiveFixedPercentage(0.63));
 
-    QString out = Header + QStringLiteral("<a:theme xmlns:a=\"%1\" name=\"%2\"><a:themeElements>").arg(NsA, esc(d.themeName));
+    QString out =
+        Header + QStringLiteral("<a:theme xmlns:a=\"%1\" name=\"%2\"><a:themeElements>").arg(NsA, esc(d.themeName));
     out += QStringLiteral("<a:clrScheme name=\"%1\">%2</a:clrScheme>").arg(esc(d.themeName), colours);
     out += QStringLiteral("<a:fontScheme name=\"%1\">%2%3</a:fontScheme>")
                .arg(esc(d.themeName), font("majorFont", d.majorFont), font("minorFont", d.minorFont));
     out += QStringLiteral("<a:fmtScheme name=\"%1\">").arg(esc(d.themeName));
-    out += QStringLiteral("<a:fillStyleLst><a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill>%1%2</a:fillStyleLst>")
-               .arg(grad(0.6, 110000, 0.9, 105000, 90), grad(0.4, 120000, 0.7, 110000, 90));
-    out += QStringLiteral("<a:lnStyleLst>%1%2%3</a:lnStyleLst>").arg(line(9525), line(19050), line(28575)); // 0.75, 1.5, 2.25 pt
+    out +=
+        QStringLiteral("<a:fillStyleLst><a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill>%1%2</a:fillStyleLst>")
+            .arg(grad(0.6, 110000, 0.9, 105000, 90), grad(0.4, 120000, 0.7, 110000, 90));
+    out += QStringLiteral("<a:lnStyleLst>%1%2%3</a:lnStyleLst>")
+               .arg(line(9525), line(19050), line(28575)); // 0.75, 1.5, 2.25 pt
     out += QStringLiteral("<a:effectStyleLst><a:effectStyle><a:effectLst/></a:effectStyle>"
                           "<a:effectStyle><a:effectLst/></a:effectStyle>%1</a:effectStyleLst>")
                .arg(shadow);
     out += QStringLiteral("<a:bgFillStyleLst><a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill>"
-                          "<a:solidFill><a:schemeClr val=\"phClr\"><a:tint val=\"%1\"/><a:satMod val=\"170000\"/></a:schemeClr></a:solidFill>%2"
+                          "<a:solidFill><a:schemeClr val=\"phClr\"><a:tint val=\"%1\"/><a:satMod "
+                          "val=\"170000\"/></a:schemeClr></a:solidFill>%2"
                           "</a:bgFillStyleLst>")
                .arg(Ooxml::positiveFixedPercentage(0.95))
                .arg(grad(0.8, 130000, 0.6, 120000, 45));
@@ -125,11 +137,11 @@ QString themeXml(const Design &d)
 struct Placeholder
 {
     QString name;
-    QString ph;      // attributes of p:ph
+    QString ph; // attributes of p:ph
     QRectF box;
-    QString bodyPr;  // attributes of a:bodyPr
+    QString bodyPr; // attributes of a:bodyPr
     QString lstStyle;
-    QString text;    // paragraphs (a:p ...)
+    QString text; // paragraphs (a:p ...)
     // The text shrinks to stay inside its box instead of growing over the
     // placeholders beside it (a:normAutofit).
     bool shrink = false;
@@ -146,17 +158,20 @@ QString placeholderXml(Ooxml::ShapeIds &ids, const Placeholder &p, bool master)
 {
     const QString bodyPr = p.shrink ? QStringLiteral("<a:bodyPr %1><a:normAutofit/></a:bodyPr>").arg(p.bodyPr)
                                     : QStringLiteral("<a:bodyPr %1/>").arg(p.bodyPr);
-    return QStringLiteral("<p:sp><p:nvSpPr><p:cNvPr id=\"%1\" name=\"%2\"/><p:cNvSpPr><a:spLocks noGrp=\"1\"/></p:cNvSpPr>"
-                          "<p:nvPr><p:ph %3/></p:nvPr></p:nvSpPr><p:spPr>%4%5</p:spPr>"
-                          "<p:txBody>%6<a:lstStyle>%7</a:lstStyle>%8</p:txBody></p:sp>")
+    return QStringLiteral(
+               "<p:sp><p:nvSpPr><p:cNvPr id=\"%1\" name=\"%2\"/><p:cNvSpPr><a:spLocks noGrp=\"1\"/></p:cNvSpPr>"
+               "<p:nvPr><p:ph %3/></p:nvPr></p:nvSpPr><p:spPr>%4%5</p:spPr>"
+               "<p:txBody>%6<a:lstStyle>%7</a:lstStyle>%8</p:txBody></p:sp>")
         .arg(QString::number(ids.next()), esc(p.name), p.ph, xfrm(p.box),
-             master ? QStringLiteral("<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>") : QString(), bodyPr, p.lstStyle,
-             p.text);
+             master ? QStringLiteral("<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom>") : QString(), bodyPr,
+             p.lstStyle, p.text);
 }
 
 QString insets()
 {
-    return QStringLiteral("lIns=\"%1\" tIns=\"%2\" rIns=\"%1\" bIns=\"%2\"").arg(Ooxml::inset(91440)).arg(Ooxml::inset(45720));
+    return QStringLiteral("lIns=\"%1\" tIns=\"%2\" rIns=\"%1\" bIns=\"%2\"")
+        .arg(Ooxml::inset(91440))
+        .arg(Ooxml::inset(45720));
 }
 
 struct Frame
@@ -184,9 +199,10 @@ Frame frameOf(const Design &d)
 // the indices PowerPoint gives them there (10, 11, 12).
 QString footerPlaceholders(const Frame &f, Ooxml::ShapeIds &ids, bool master)
 {
-    const QString field = QStringLiteral("<a:p><a:fld id=\"%1\" type=\"slidenum\"><a:rPr lang=\"en-US\"/><a:t>&lt;#&gt;</a:t>"
-                                         "</a:fld><a:endParaRPr lang=\"en-US\"/></a:p>")
-                              .arg(guid(QStringLiteral("slide number")));
+    const QString field =
+        QStringLiteral("<a:p><a:fld id=\"%1\" type=\"slidenum\"><a:rPr lang=\"en-US\"/><a:t>&lt;#&gt;</a:t>"
+                       "</a:fld><a:endParaRPr lang=\"en-US\"/></a:p>")
+            .arg(guid(QStringLiteral("slide number")));
     auto small = [](const char *algn) {
         return QStringLiteral("<a:lvl1pPr algn=\"%1\"><a:defRPr sz=\"%2\"><a:solidFill><a:schemeClr val=\"tx1\">"
                               "<a:alpha val=\"%3\"/></a:schemeClr></a:solidFill></a:defRPr></a:lvl1pPr>")
@@ -196,14 +212,23 @@ QString footerPlaceholders(const Frame &f, Ooxml::ShapeIds &ids, bool master)
     };
     QString out;
     const QString anchor = QStringLiteral("vert=\"horz\" %1 rtlCol=\"0\" anchor=\"ctr\"").arg(insets());
-    out += placeholderXml(ids, {QStringLiteral("Date Placeholder"), master ? QStringLiteral("type=\"dt\" sz=\"half\" idx=\"2\"") : QStringLiteral("type=\"dt\" sz=\"half\" idx=\"10\""),
-                                f.date, anchor, master ? small("l") : QString(), para(QString())},
+    out += placeholderXml(ids,
+                          {QStringLiteral("Date Placeholder"),
+                           master ? QStringLiteral("type=\"dt\" sz=\"half\" idx=\"2\"")
+                                  : QStringLiteral("type=\"dt\" sz=\"half\" idx=\"10\""),
+                           f.date, anchor, master ? small("l") : QString(), para(QString())},
                           master);
-    out += placeholderXml(ids, {QStringLiteral("Footer Placeholder"), master ? QStringLiteral("type=\"ftr\" sz=\"quarter\" idx=\"3\"") : QStringLiteral("type=\"ftr\" sz=\"quarter\" idx=\"11\""),
-                                f.footer, anchor, master ? small("ctr") : QString(), para(QString())},
+    out += placeholderXml(ids,
+                          {QStringLiteral("Footer Placeholder"),
+                           master ? QStringLiteral("type=\"ftr\" sz=\"quarter\" idx=\"3\"")
+                                  : QStringLiteral("type=\"ftr\" sz=\"quarter\" idx=\"11\""),
+                           f.footer, anchor, master ? small("ctr") : QString(), para(QString())},
                           master);
-    out += placeholderXml(ids, {QStringLiteral("Slide Number Placeholder"), master ? QStringLiteral("type=\"sldNum\" sz=\"quarter\" idx=\"4\"") : QStringLiteral("type=\"sldNum\" sz=\"quarter\" idx=\"12\""),
-                                f.number, anchor, master ? small("r") : QString(), field},
+    out += placeholderXml(ids,
+                          {QStringLiteral("Slide Number Placeholder"),
+                           master ? QStringLiteral("type=\"sldNum\" sz=\"quarter\" idx=\"4\"")
+                                  : QStringLiteral("type=\"sldNum\" sz=\"quarter\" idx=\"12\""),
+                           f.number, anchor, master ? small("r") : QString(), field},
                           master);
     return out;
 }
@@ -211,10 +236,11 @@ QString footerPlaceholders(const Frame &f, Ooxml::ShapeIds &ids, bool master)
 QString bodyPrompt()
 {
     QString out;
-    static const char *const levels[] = {"Click to edit Master text styles", "Second level", "Third level", "Fourth level",
-                                         "Fifth level"};
+    static const char *const levels[] = {"Click to edit Master text styles", "Second level", "Third level",
+                                         "Fourth level", "Fifth level"};
     for (int i = 0; i < 5; ++i)
-        out += para(QLatin1String(levels[i]), i ? QStringLiteral("<a:pPr lvl=\"%1\"/>").arg(Ooxml::indentLevel(i)) : QString());
+        out += para(QLatin1String(levels[i]),
+                    i ? QStringLiteral("<a:pPr lvl=\"%1\"/>").arg(Ooxml::indentLevel(i)) : QString());
     return out;
 }
 
@@ -232,9 +258,10 @@ QString backgroundXml(const Design &d, const QString &pictureRel)
 
 QString groupStart()
 {
-    return QStringLiteral("<p:spTree><p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr>"
-                          "<p:grpSpPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"0\" cy=\"0\"/><a:chOff x=\"0\" y=\"0\"/>"
-                          "<a:chExt cx=\"0\" cy=\"0\"/></a:xfrm></p:grpSpPr>");
+    return QStringLiteral(
+        "<p:spTree><p:nvGrpSpPr><p:cNvPr id=\"1\" name=\"\"/><p:cNvGrpSpPr/><p:nvPr/></p:nvGrpSpPr>"
+        "<p:grpSpPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"0\" cy=\"0\"/><a:chOff x=\"0\" y=\"0\"/>"
+        "<a:chExt cx=\"0\" cy=\"0\"/></a:xfrm></p:grpSpPr>");
 }
 
 QString levelStyles(const QString &tag, double firstSize, bool bullets, const QString &font)
@@ -248,10 +275,12 @@ QString levelStyles(const QString &tag, double firstSize, bool bullets, const QS
             bullet = QStringLiteral("<a:buClr><a:schemeClr val=\"accent1\"/></a:buClr><a:buFont typeface=\"Arial\"/>"
                                     "<a:buChar char=\"%1\"/>")
                          .arg(lvl % 2 ? QStringLiteral("\u2022") : QStringLiteral("\u2013"));
-        out += QStringLiteral("<a:%1lvl%2pPr marL=\"%3\" indent=\"%4\" algn=\"l\" defTabSz=\"914400\" rtl=\"0\" eaLnBrk=\"1\" "
-                              "latinLnBrk=\"0\" hangingPunct=\"1\"><a:spcBef><a:spcPts val=\"%5\"/></a:spcBef>%6"
-                              "<a:defRPr sz=\"%7\" kern=\"1200\"><a:solidFill><a:schemeClr val=\"tx1\"/></a:solidFill>"
-                              "<a:latin typeface=\"%8\"/><a:ea typeface=\"+mn-ea\"/><a:cs typeface=\"+mn-cs\"/></a:defRPr></a:%1lvl%2pPr>")
+        out += QStringLiteral(
+                   "<a:%1lvl%2pPr marL=\"%3\" indent=\"%4\" algn=\"l\" defTabSz=\"914400\" rtl=\"0\" eaLnBrk=\"1\" "
+                   "latinLnBrk=\"0\" hangingPunct=\"1\"><a:spcBef><a:spcPts val=\"%5\"/></a:spcBef>%6"
+                   "<a:defRPr sz=\"%7\" kern=\"1200\"><a:solidFill><a:schemeClr val=\"tx1\"/></a:solidFill>"
+                   "<a:latin typeface=\"%8\"/><a:ea typeface=\"+mn-ea\"/><a:cs "
+                   "typeface=\"+mn-cs\"/></a:defRPr></a:%1lvl%2pPr>")
                    .arg(tag)
                    .arg(lvl)
                    .arg(Ooxml::textMargin(marL))
@@ -306,13 +335,16 @@ QString masterXml(const Design &d)
     out += groupStart();
     Ooxml::ShapeIds ids;
     out += sceneXml(d.art, ids);
-    out += placeholderXml(ids, {QStringLiteral("Title Placeholder"), QStringLiteral("type=\"title\""), f.title,
-                                QStringLiteral("vert=\"horz\" %1 rtlCol=\"0\" anchor=\"b\"").arg(insets()),
-                                QString(), para(QStringLiteral("Click to edit Master title style"))},
+    out += placeholderXml(ids,
+                          {QStringLiteral("Title Placeholder"), QStringLiteral("type=\"title\""), f.title,
+                           QStringLiteral("vert=\"horz\" %1 rtlCol=\"0\" anchor=\"b\"").arg(insets()), QString(),
+                           para(QStringLiteral("Click to edit Master title style"))},
                           true);
-    out += placeholderXml(ids, {QStringLiteral("Text Placeholder"), QStringLiteral("type=\"body\" idx=\"1\""), f.body,
-                                QStringLiteral("vert=\"horz\" %1 rtlCol=\"0\"").arg(insets()), QString(), bodyPrompt(), true},
-                          true);
+    out +=
+        placeholderXml(ids,
+                       {QStringLiteral("Text Placeholder"), QStringLiteral("type=\"body\" idx=\"1\""), f.body,
+                        QStringLiteral("vert=\"horz\" %1 rtlCol=\"0\"").arg(insets()), QString(), bodyPrompt(), true},
+                       true);
     out += footerPlaceholders(f, ids, true);
     out += QStringLiteral("</p:spTree></p:cSld>");
     if (d.dark)
@@ -325,14 +357,16 @@ QString masterXml(const Design &d)
     for (int i = 0; i < Layouts.size(); ++i)
         out += QStringLiteral("<p:sldLayoutId id=\"%1\" r:id=\"%2\"/>").arg(Ooxml::layoutId(i)).arg(rId(i + 1));
     out += QStringLiteral("</p:sldLayoutIdLst><p:txStyles>");
-    out += QStringLiteral("<p:titleStyle><a:lvl1pPr algn=\"l\" defTabSz=\"914400\" rtl=\"0\" eaLnBrk=\"1\" latinLnBrk=\"0\" "
-                          "hangingPunct=\"1\"><a:lnSpc><a:spcPct val=\"100000\"/></a:lnSpc><a:spcBef><a:spcPct val=\"0\"/>"
-                          "</a:spcBef><a:buNone/><a:defRPr sz=\"%1\" kern=\"1200\"><a:solidFill><a:schemeClr val=\"%2\"/>"
-                          "</a:solidFill><a:latin typeface=\"+mj-lt\"/><a:ea typeface=\"+mj-ea\"/><a:cs typeface=\"+mj-cs\"/>"
-                          "</a:defRPr></a:lvl1pPr></p:titleStyle>")
+    out += QStringLiteral(
+               "<p:titleStyle><a:lvl1pPr algn=\"l\" defTabSz=\"914400\" rtl=\"0\" eaLnBrk=\"1\" latinLnBrk=\"0\" "
+               "hangingPunct=\"1\"><a:lnSpc><a:spcPct val=\"100000\"/></a:lnSpc><a:spcBef><a:spcPct val=\"0\"/>"
+               "</a:spcBef><a:buNone/><a:defRPr sz=\"%1\" kern=\"1200\"><a:solidFill><a:schemeClr val=\"%2\"/>"
+               "</a:solidFill><a:latin typeface=\"+mj-lt\"/><a:ea typeface=\"+mj-ea\"/><a:cs typeface=\"+mj-cs\"/>"
+               "</a:defRPr></a:lvl1pPr></p:titleStyle>")
                .arg(Ooxml::fontSize(d.headingSize))
                .arg(d.titleColor);
-    out += QStringLiteral("<p:bodyStyle>%1</p:bodyStyle>").arg(levelStyles(QString(), d.bodySize, true, QStringLiteral("+mn-lt")));
+    out += QStringLiteral("<p:bodyStyle>%1</p:bodyStyle>")
+               .arg(levelStyles(QString(), d.bodySize, true, QStringLiteral("+mn-lt")));
     out += QStringLiteral("<p:otherStyle><a:defPPr><a:defRPr lang=\"en-US\"/></a:defPPr>%1</p:otherStyle>")
                .arg(levelStyles(QString(), 18, false, QStringLiteral("+mn-lt")));
     out += QStringLiteral("</p:txStyles></p:sldMaster>");
@@ -357,10 +391,12 @@ QString textBodyPr(const TextBox &t)
 // when one is given (otherwise the master's).
 QString plainLevel(double points, bool bold, const QString &colour = {})
 {
-    return QStringLiteral("<a:lvl1pPr marL=\"0\" indent=\"0\"><a:buNone/><a:defRPr sz=\"%1\"%2>%3</a:defRPr></a:lvl1pPr>")
+    return QStringLiteral(
+               "<a:lvl1pPr marL=\"0\" indent=\"0\"><a:buNone/><a:defRPr sz=\"%1\"%2>%3</a:defRPr></a:lvl1pPr>")
         .arg(Ooxml::fontSize(points))
         .arg(bold ? QStringLiteral(" b=\"1\"") : QString())
-        .arg(colour.isEmpty() ? QString() : QStringLiteral("<a:solidFill><a:schemeClr val=\"%1\"/></a:solidFill>").arg(colour));
+        .arg(colour.isEmpty() ? QString()
+                              : QStringLiteral("<a:solidFill><a:schemeClr val=\"%1\"/></a:solidFill>").arg(colour));
 }
 
 QString layoutXml(const Design &d, int index)
@@ -368,8 +404,9 @@ QString layoutXml(const Design &d, int index)
     const Layout &l = Layouts[index];
     const Frame f = frameOf(d);
     const bool ownArt = index == 0 && !d.titleArt.isEmpty();
-    QString out = Header + QStringLiteral("<p:sldLayout%1 type=\"%2\" preserve=\"1\"%3><p:cSld name=\"%4\">")
-                               .arg(PmlNs, l.type, ownArt ? QStringLiteral(" showMasterSp=\"0\"") : QString(), l.name);
+    QString out = Header
+                  + QStringLiteral("<p:sldLayout%1 type=\"%2\" preserve=\"1\"%3><p:cSld name=\"%4\">")
+                        .arg(PmlNs, l.type, ownArt ? QStringLiteral(" showMasterSp=\"0\"") : QString(), l.name);
     out += groupStart();
     Ooxml::ShapeIds ids;
     if (ownArt)
@@ -386,7 +423,8 @@ QString layoutXml(const Design &d, int index)
     auto titlePh = [&](const QRectF &box) {
         add({QStringLiteral("Title"), QStringLiteral("type=\"title\""), box, bottomBody, QString(), para(title)});
     };
-    const QString contentLst = QStringLiteral("<a:lvl1pPr><a:defRPr sz=\"%1\"/></a:lvl1pPr>").arg(Ooxml::fontSize(d.bodySize - 4));
+    const QString contentLst =
+        QStringLiteral("<a:lvl1pPr><a:defRPr sz=\"%1\"/></a:lvl1pPr>").arg(Ooxml::fontSize(d.bodySize - 4));
     const double gap = 0.04 * W;
     const double half = (f.body.width() - gap) / 2;
     // The layouts that run in columns down the slide start at the top of the
@@ -405,12 +443,13 @@ QString layoutXml(const Design &d, int index)
     case 0:
         add({QStringLiteral("Title"), QStringLiteral("type=\"ctrTitle\""), d.title.box, textBodyPr(d.title),
              titleSlideLst(d.title, d.titleColor, false), para(title)});
-        add({QStringLiteral("Subtitle"), QStringLiteral("type=\"subTitle\" idx=\"1\""), d.subtitle.box, textBodyPr(d.subtitle),
-             titleSlideLst(d.subtitle, d.subtitleColor, false), para(subtitle)});
+        add({QStringLiteral("Subtitle"), QStringLiteral("type=\"subTitle\" idx=\"1\""), d.subtitle.box,
+             textBodyPr(d.subtitle), titleSlideLst(d.subtitle, d.subtitleColor, false), para(subtitle)});
         break;
     case 1:
         titlePh(f.title);
-        add({QStringLiteral("Content Placeholder"), QStringLiteral("idx=\"1\""), f.body, plainBody, QString(), bodyPrompt(), true});
+        add({QStringLiteral("Content Placeholder"), QStringLiteral("idx=\"1\""), f.body, plainBody, QString(),
+             bodyPrompt(), true});
         break;
     case 2: {
         const QRectF head(f.body.left(), f.body.top() + f.body.height() * 0.18, f.body.width(), f.body.height() * 0.36);
@@ -421,8 +460,8 @@ QString layoutXml(const Design &d, int index)
                  .arg(Ooxml::fontSize(d.headingSize + 4))
                  .arg(d.sectionTitleColor),
              para(title)});
-        add({QStringLiteral("Text Placeholder"), QStringLiteral("type=\"body\" idx=\"1\""), text, topBody, plainLevel(20, false, QStringLiteral("tx2")),
-             para(textPrompt), true});
+        add({QStringLiteral("Text Placeholder"), QStringLiteral("type=\"body\" idx=\"1\""), text, topBody,
+             plainLevel(20, false, QStringLiteral("tx2")), para(textPrompt), true});
         break;
     }
     case 3:
@@ -430,7 +469,8 @@ QString layoutXml(const Design &d, int index)
         add({QStringLiteral("Content Placeholder Left"), QStringLiteral("sz=\"half\" idx=\"1\""),
              QRectF(f.body.left(), f.body.top(), half, f.body.height()), plainBody, QString(), bodyPrompt(), true});
         add({QStringLiteral("Content Placeholder Right"), QStringLiteral("sz=\"half\" idx=\"2\""),
-             QRectF(f.body.left() + half + gap, f.body.top(), half, f.body.height()), plainBody, QString(), bodyPrompt(), true});
+             QRectF(f.body.left() + half + gap, f.body.top(), half, f.body.height()), plainBody, QString(),
+             bodyPrompt(), true});
         break;
     case 4: {
         // The headings sit under the title, anchored at their foot. A heading
@@ -443,11 +483,13 @@ QString layoutXml(const Design &d, int index)
         for (int side = 0; side < 2; ++side) {
             const double x = f.body.left() + side * (half + gap);
             add({side ? QStringLiteral("Text Placeholder Right") : QStringLiteral("Text Placeholder Left"),
-                 QStringLiteral("type=\"body\" sz=\"quarter\" idx=\"%1\"").arg(1 + side * 2), QRectF(x, f.body.top(), half, headH),
-                 bottomBody, plainLevel(24, true, QStringLiteral("tx2")), para(textPrompt), true});
+                 QStringLiteral("type=\"body\" sz=\"quarter\" idx=\"%1\"").arg(1 + side * 2),
+                 QRectF(x, f.body.top(), half, headH), bottomBody, plainLevel(24, true, QStringLiteral("tx2")),
+                 para(textPrompt), true});
             add({side ? QStringLiteral("Content Placeholder Right") : QStringLiteral("Content Placeholder Left"),
                  QStringLiteral("sz=\"quarter\" idx=\"%1\"").arg(2 + side * 2),
-                 QRectF(x, f.body.top() + headH, half, f.body.height() - headH), plainBody, contentLst, bodyPrompt(), true});
+                 QRectF(x, f.body.top() + headH, half, f.body.height() - headH), plainBody, contentLst, bodyPrompt(),
+                 true});
         }
         break;
     }
@@ -459,12 +501,14 @@ QString layoutXml(const Design &d, int index)
         const double captionW = 0.34 * f.body.width();
         const QRectF captionTitle(f.body.left(), top, captionW, 0.15 * H);
         const double textTop = captionTitle.bottom() + 0.015 * H;
-        add({QStringLiteral("Title"), QStringLiteral("type=\"title\""), captionTitle, bottomBody, captionTitleLst, para(title), true});
+        add({QStringLiteral("Title"), QStringLiteral("type=\"title\""), captionTitle, bottomBody, captionTitleLst,
+             para(title), true});
         add({QStringLiteral("Content Placeholder"), QStringLiteral("idx=\"1\""),
-             QRectF(f.body.left() + captionW + gap, top, f.body.width() - captionW - gap, fullHeight), plainBody, contentLst,
-             bodyPrompt(), true});
+             QRectF(f.body.left() + captionW + gap, top, f.body.width() - captionW - gap, fullHeight), plainBody,
+             contentLst, bodyPrompt(), true});
         add({QStringLiteral("Text Placeholder"), QStringLiteral("type=\"body\" sz=\"half\" idx=\"2\""),
-             QRectF(f.body.left(), textTop, captionW, f.body.bottom() - textTop), topBody, captionTextLst, para(textPrompt), true});
+             QRectF(f.body.left(), textTop, captionW, f.body.bottom() - textTop), topBody, captionTextLst,
+             para(textPrompt), true});
         break;
     }
     case 8: {
@@ -473,7 +517,8 @@ QString layoutXml(const Design &d, int index)
         const double x = f.body.left() + (f.body.width() - w) / 2;
         const QRectF picture(x, top, w, 0.62 * fullHeight);
         const QRectF captionTitle(x, picture.bottom() + 0.015 * H, w, 0.11 * H); // two lines of 20 points
-        add({QStringLiteral("Title"), QStringLiteral("type=\"title\""), captionTitle, bottomBody, captionTitleLst, para(title), true});
+        add({QStringLiteral("Title"), QStringLiteral("type=\"title\""), captionTitle, bottomBody, captionTitleLst,
+             para(title), true});
         add({QStringLiteral("Picture Placeholder"), QStringLiteral("type=\"pic\" idx=\"1\""), picture, plainBody,
              plainLevel(32, false), para(QString())});
         add({QStringLiteral("Text Placeholder"), QStringLiteral("type=\"body\" sz=\"half\" idx=\"2\""),
@@ -483,8 +528,8 @@ QString layoutXml(const Design &d, int index)
     }
     case 9:
         titlePh(f.title);
-        add({QStringLiteral("Vertical Text Placeholder"), QStringLiteral("type=\"body\" orient=\"vert\" idx=\"1\""), f.body,
-             verticalBody, QString(), bodyPrompt(), true});
+        add({QStringLiteral("Vertical Text Placeholder"), QStringLiteral("type=\"body\" orient=\"vert\" idx=\"1\""),
+             f.body, verticalBody, QString(), bodyPrompt(), true});
         break;
     case 10: {
         // The title runs down the right-hand side, the text fills the rest.
@@ -492,12 +537,14 @@ QString layoutXml(const Design &d, int index)
         add({QStringLiteral("Vertical Title"), QStringLiteral("type=\"title\" orient=\"vert\""),
              QRectF(f.body.right() - titleW, top, titleW, fullHeight),
              QStringLiteral("vert=\"eaVert\" %1 rtlCol=\"0\" anchor=\"ctr\"").arg(insets()),
-             band ? QStringLiteral("<a:lvl1pPr><a:defRPr><a:solidFill><a:schemeClr val=\"%1\"/></a:solidFill></a:defRPr></a:lvl1pPr>")
+             band ? QStringLiteral("<a:lvl1pPr><a:defRPr><a:solidFill><a:schemeClr "
+                                   "val=\"%1\"/></a:solidFill></a:defRPr></a:lvl1pPr>")
                         .arg(columnTitleColour)
                   : QString(),
              para(title)});
         add({QStringLiteral("Vertical Text Placeholder"), QStringLiteral("type=\"body\" orient=\"vert\" idx=\"1\""),
-             QRectF(f.body.left(), top, f.body.width() - titleW - gap, fullHeight), verticalBody, QString(), bodyPrompt(), true});
+             QRectF(f.body.left(), top, f.body.width() - titleW - gap, fullHeight), verticalBody, QString(),
+             bodyPrompt(), true});
         break;
     }
     default: // Blank: the footer pieces only
@@ -516,13 +563,16 @@ QString slideXml(const Design &d)
     out += groupStart();
     Ooxml::ShapeIds ids;
     auto text = [&](const QString &name, const QString &ph, const TextBox &t, const QString &words) {
-        return QStringLiteral("<p:sp><p:nvSpPr><p:cNvPr id=\"%1\" name=\"%2\"/><p:cNvSpPr><a:spLocks noGrp=\"1\"/></p:cNvSpPr>"
-                              "<p:nvPr><p:ph %3/></p:nvPr></p:nvSpPr><p:spPr>%4</p:spPr><p:txBody><a:bodyPr %5/><a:lstStyle/>"
-                              "<a:p><a:pPr algn=\"%6\"/><a:r><a:rPr lang=\"en-US\" dirty=\"0\"/><a:t>%7</a:t></a:r></a:p></p:txBody></p:sp>")
+        return QStringLiteral(
+                   "<p:sp><p:nvSpPr><p:cNvPr id=\"%1\" name=\"%2\"/><p:cNvSpPr><a:spLocks noGrp=\"1\"/></p:cNvSpPr>"
+                   "<p:nvPr><p:ph %3/></p:nvPr></p:nvSpPr><p:spPr>%4</p:spPr><p:txBody><a:bodyPr %5/><a:lstStyle/>"
+                   "<a:p><a:pPr algn=\"%6\"/><a:r><a:rPr lang=\"en-US\" "
+                   "dirty=\"0\"/><a:t>%7</a:t></a:r></a:p></p:txBody></p:sp>")
             .arg(QString::number(ids.next()), name, ph, xfrm(t.box), textBodyPr(t), t.align, esc(words));
     };
     out += text(QStringLiteral("Title 1"), QStringLiteral("type=\"ctrTitle\""), d.title, d.name);
-    out += text(QStringLiteral("Subtitle 2"), QStringLiteral("type=\"subTitle\" idx=\"1\""), d.subtitle, sampleSubtitle());
+    out +=
+        text(QStringLiteral("Subtitle 2"), QStringLiteral("type=\"subTitle\" idx=\"1\""), d.subtitle, sampleSubtitle());
     out += QStringLiteral("</p:spTree></p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr></p:sld>");
     return out;
 }
@@ -546,35 +596,42 @@ QString presentationXml()
 
 QString coreXml(const Design &d)
 {
-    return Header + QStringLiteral(
-        "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
-        "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
-        "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
-        "<dc:title>%1</dc:title><dc:creator>Tamberlyn</dc:creator><cp:lastModifiedBy>Tamberlyn</cp:lastModifiedBy>"
-        "<cp:revision>1</cp:revision>"
-        "<dcterms:created xsi:type=\"dcterms:W3CDTF\">2024-01-01T00:00:00Z</dcterms:created>"
-        "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">2024-01-01T00:00:00Z</dcterms:modified>"
-        "</cp:coreProperties>").arg(esc(d.name));
+    return Header
+           + QStringLiteral("<cp:coreProperties "
+                            "xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+                            "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
+                            "xmlns:dcmitype=\"http://purl.org/dc/dcmitype/\" "
+                            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">"
+                            "<dc:title>%1</dc:title><dc:creator>Tamberlyn</dc:creator><cp:lastModifiedBy>Tamberlyn</"
+                            "cp:lastModifiedBy>"
+                            "<cp:revision>1</cp:revision>"
+                            "<dcterms:created xsi:type=\"dcterms:W3CDTF\">2024-01-01T00:00:00Z</dcterms:created>"
+                            "<dcterms:modified xsi:type=\"dcterms:W3CDTF\">2024-01-01T00:00:00Z</dcterms:modified>"
+                            "</cp:coreProperties>")
+                 .arg(esc(d.name));
 }
 
 QString appXml(const Design &d)
 {
-    return Header + QStringLiteral(
-        "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
-        "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">"
-        "<TotalTime>0</TotalTime><Words>%3</Words><Application>Tamberlyn</Application>"
-        "<PresentationFormat>On-screen Show (4:3)</PresentationFormat><Paragraphs>2</Paragraphs><Slides>1</Slides>"
-        "<Notes>0</Notes><HiddenSlides>0</HiddenSlides><MMClips>0</MMClips><ScaleCrop>false</ScaleCrop>"
-        "<HeadingPairs><vt:vector size=\"4\" baseType=\"variant\">"
-        "<vt:variant><vt:lpstr>Theme</vt:lpstr></vt:variant><vt:variant><vt:i4>1</vt:i4></vt:variant>"
-        "<vt:variant><vt:lpstr>Slide Titles</vt:lpstr></vt:variant><vt:variant><vt:i4>1</vt:i4></vt:variant>"
-        "</vt:vector></HeadingPairs>"
-        "<TitlesOfParts><vt:vector size=\"2\" baseType=\"lpstr\"><vt:lpstr>%1</vt:lpstr><vt:lpstr>%2</vt:lpstr>"
-        "</vt:vector></TitlesOfParts>"
-        "<Company>Varnolt</Company><LinksUpToDate>false</LinksUpToDate><SharedDoc>false</SharedDoc>"
-        "<HyperlinksChanged>false</HyperlinksChanged><AppVersion>12.0000</AppVersion></Properties>")
-        .arg(esc(d.themeName), esc(d.name))
-        .arg(d.name.split(QLatin1Char(' ')).size() + sampleSubtitle().split(QLatin1Char(' ')).size());
+    return Header
+           + QStringLiteral(
+                 "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\" "
+                 "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\">"
+                 "<TotalTime>0</TotalTime><Words>%3</Words><Application>Tamberlyn</Application>"
+                 "<PresentationFormat>On-screen Show "
+                 "(4:3)</PresentationFormat><Paragraphs>2</Paragraphs><Slides>1</Slides>"
+                 "<Notes>0</Notes><HiddenSlides>0</HiddenSlides><MMClips>0</MMClips><ScaleCrop>false</ScaleCrop>"
+                 "<HeadingPairs><vt:vector size=\"4\" baseType=\"variant\">"
+                 "<vt:variant><vt:lpstr>Theme</vt:lpstr></vt:variant><vt:variant><vt:i4>1</vt:i4></vt:variant>"
+                 "<vt:variant><vt:lpstr>Slide Titles</vt:lpstr></vt:variant><vt:variant><vt:i4>1</vt:i4></vt:variant>"
+                 "</vt:vector></HeadingPairs>"
+                 "<TitlesOfParts><vt:vector size=\"2\" "
+                 "baseType=\"lpstr\"><vt:lpstr>%1</vt:lpstr><vt:lpstr>%2</vt:lpstr>"
+                 "</vt:vector></TitlesOfParts>"
+                 "<Company>Varnolt</Company><LinksUpToDate>false</LinksUpToDate><SharedDoc>false</SharedDoc>"
+                 "<HyperlinksChanged>false</HyperlinksChanged><AppVersion>12.0000</AppVersion></Properties>")
+                 .arg(esc(d.themeName), esc(d.name))
+                 .arg(d.name.split(QLatin1Char(' ')).size() + sampleSubtitle().split(QLatin1Char(' ')).size());
 }
 
 } // namespace
@@ -583,10 +640,13 @@ QList<PackagePart> templateParts(const Design &design, const QByteArray &thumbna
 {
     const bool picture = !design.backgroundImage.isNull();
     const QString pml = QStringLiteral("application/vnd.openxmlformats-officedocument.presentationml.");
-    QString types = Header + QStringLiteral("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-                                            "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-                                            "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                                            "<Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/>");
+    QString types =
+        Header
+        + QStringLiteral(
+            "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+            "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+            "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+            "<Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/>");
     auto over = [&](const QString &part, const QString &type) {
         types += QStringLiteral("<Override PartName=\"/%1\" ContentType=\"%2\"/>").arg(part, type);
     };
@@ -595,23 +655,28 @@ QList<PackagePart> templateParts(const Design &design, const QByteArray &thumbna
     for (int i = 1; i <= Layouts.size(); ++i)
         over(QStringLiteral("ppt/slideLayouts/slideLayout%1.xml").arg(i), pml + QStringLiteral("slideLayout+xml"));
     over(QStringLiteral("ppt/slides/slide1.xml"), pml + QStringLiteral("slide+xml"));
-    over(QStringLiteral("ppt/theme/theme1.xml"), QStringLiteral("application/vnd.openxmlformats-officedocument.theme+xml"));
+    over(QStringLiteral("ppt/theme/theme1.xml"),
+         QStringLiteral("application/vnd.openxmlformats-officedocument.theme+xml"));
     over(QStringLiteral("ppt/presProps.xml"), pml + QStringLiteral("presProps+xml"));
     over(QStringLiteral("ppt/viewProps.xml"), pml + QStringLiteral("viewProps+xml"));
     over(QStringLiteral("ppt/tableStyles.xml"), pml + QStringLiteral("tableStyles+xml"));
-    over(QStringLiteral("docProps/core.xml"), QStringLiteral("application/vnd.openxmlformats-package.core-properties+xml"));
-    over(QStringLiteral("docProps/app.xml"), QStringLiteral("application/vnd.openxmlformats-officedocument.extended-properties+xml"));
+    over(QStringLiteral("docProps/core.xml"),
+         QStringLiteral("application/vnd.openxmlformats-package.core-properties+xml"));
+    over(QStringLiteral("docProps/app.xml"),
+         QStringLiteral("application/vnd.openxmlformats-officedocument.extended-properties+xml"));
     types += QStringLiteral("</Types>");
 
     QList<PackagePart> parts;
     parts.append({QStringLiteral("[Content_Types].xml"), types.toUtf8()});
-    parts.append({QStringLiteral("_rels/.rels"),
-                  relsXml({{QStringLiteral("officeDocument"), QStringLiteral("ppt/presentation.xml")},
-                           {QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships/metadata/thumbnail"),
-                            QStringLiteral("docProps/thumbnail.jpeg")},
-                           {QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties"),
-                            QStringLiteral("docProps/core.xml")},
-                           {QStringLiteral("extended-properties"), QStringLiteral("docProps/app.xml")}})});
+    parts.append(
+        {QStringLiteral("_rels/.rels"),
+         relsXml(
+             {{QStringLiteral("officeDocument"), QStringLiteral("ppt/presentation.xml")},
+              {QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships/metadata/thumbnail"),
+               QStringLiteral("docProps/thumbnail.jpeg")},
+              {QStringLiteral("http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties"),
+               QStringLiteral("docProps/core.xml")},
+              {QStringLiteral("extended-properties"), QStringLiteral("docProps/app.xml")}})});
     parts.append({QStringLiteral("ppt/presentation.xml"), presentationXml().toUtf8()});
     parts.append({QStringLiteral("ppt/_rels/presentation.xml.rels"),
                   relsXml({{QStringLiteral("slideMaster"), QStringLiteral("slideMasters/slideMaster1.xml")},
@@ -639,13 +704,19 @@ QList<PackagePart> templateParts(const Design &design, const QByteArray &thumbna
     parts.append({QStringLiteral("ppt/theme/theme1.xml"), themeXml(design).toUtf8()});
     if (picture)
         parts.append({QStringLiteral("ppt/media/image1.jpeg"), backgroundPicture});
-    parts.append({QStringLiteral("ppt/presProps.xml"), (Header + QStringLiteral("<p:presentationPr%1/>").arg(PmlNs)).toUtf8()});
-    parts.append({QStringLiteral("ppt/viewProps.xml"),
-                  (Header + QStringLiteral("<p:viewPr%1 lastView=\"sldView\"><p:gridSpacing cx=\"76200\" cy=\"76200\"/></p:viewPr>").arg(PmlNs))
-                      .toUtf8()});
-    parts.append({QStringLiteral("ppt/tableStyles.xml"),
-                  (Header + QStringLiteral("<a:tblStyleLst xmlns:a=\"%1\" def=\"{5C22544A-7EE6-4342-B048-85BDC9FD1C3A}\"/>").arg(NsA))
-                      .toUtf8()});
+    parts.append(
+        {QStringLiteral("ppt/presProps.xml"), (Header + QStringLiteral("<p:presentationPr%1/>").arg(PmlNs)).toUtf8()});
+    parts.append(
+        {QStringLiteral("ppt/viewProps.xml"),
+         (Header
+          + QStringLiteral("<p:viewPr%1 lastView=\"sldView\"><p:gridSpacing cx=\"76200\" cy=\"76200\"/></p:viewPr>")
+                .arg(PmlNs))
+             .toUtf8()});
+    parts.append(
+        {QStringLiteral("ppt/tableStyles.xml"),
+         (Header
+          + QStringLiteral("<a:tblStyleLst xmlns:a=\"%1\" def=\"{5C22544A-7EE6-4342-B048-85BDC9FD1C3A}\"/>").arg(NsA))
+             .toUtf8()});
     parts.append({QStringLiteral("docProps/thumbnail.jpeg"), thumbnail});
     parts.append({QStringLiteral("docProps/core.xml"), coreXml(design).toUtf8()});
     parts.append({QStringLiteral("docProps/app.xml"), appXml(design).toUtf8()});

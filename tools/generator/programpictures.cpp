@@ -112,8 +112,8 @@ QByteArray curFile(const QList<CursorImage> &images)
     quint32 offset = 6 + 16 * quint32(pictures.size());
     for (int i = 0; i < pictures.size(); ++i) {
         const QImage &image = pictures[i];
-        s << quint8(image.width()) << quint8(image.height()) << quint8(0) << quint8(0)
-          << quint16(images[i].hotspot.x()) << quint16(images[i].hotspot.y()) << imageBytes(image) << offset;
+        s << quint8(image.width()) << quint8(image.height()) << quint8(0) << quint8(0) << quint16(images[i].hotspot.x())
+          << quint16(images[i].hotspot.y()) << imageBytes(image) << offset;
         offset += imageBytes(image);
     }
     for (const QImage &image : std::as_const(pictures)) {

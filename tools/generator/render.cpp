@@ -80,7 +80,8 @@ QImage renderTitleSlide(const Design &design, int width, int height)
     paintScene(painter, design.titleArt.isEmpty() ? design.art : design.titleArt);
     painter.restore();
 
-    drawText(painter, design.title, design.name, renderingFamily(design.majorFont), design.mapped(design.titleColor), sx, sy);
+    drawText(painter, design.title, design.name, renderingFamily(design.majorFont), design.mapped(design.titleColor),
+             sx, sy);
     drawText(painter, design.subtitle, sampleSubtitle(), renderingFamily(design.minorFont),
              design.mapped(design.subtitleColor), sx, sy);
     return image;

@@ -18,7 +18,8 @@ QString colorXml(const QColor &c)
                             .toUpper();
     if (c.alpha() == 255)
         return QStringLiteral("<a:srgbClr val=\"%1\"/>").arg(rgb);
-    const int alpha = Ooxml::positiveFixedPercentage(std::round(c.alphaF() * 100.0) / 100.0); // whole percent, like Office writes
+    const int alpha =
+        Ooxml::positiveFixedPercentage(std::round(c.alphaF() * 100.0) / 100.0); // whole percent, like Office writes
     return QStringLiteral("<a:srgbClr val=\"%1\"><a:alpha val=\"%2\"/></a:srgbClr>").arg(rgb).arg(alpha);
 }
 
