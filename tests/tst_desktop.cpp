@@ -424,20 +424,27 @@ void TestDesktop::iconAndPointer()
     const Window window = run.mainWindow(*m_x, scale);
     QVERIFY(window != None);
 
-    // _NET_WM_ICON: width, height, then the ARGB pixels, for each image.
-    const QList<unsigned long> icon = m_x->cardinals(window, "_NET_WM_ICON");
+    // _NET_WM_ICON: width, height, then the ARGB pixels, for each image. The
+    // large images follow the first frame, so the property is read until the
+    // largest has come.
     QList<QImage> images;
-    for (qsizetype at = 0; at + 2 <= icon.size();) {
-        const int width = int(icon[at]), height = int(icon[at + 1]);
-        at += 2;
-        if (width <= 0 || height <= 0 || at + qsizetype(width) * height > icon.size())
-            break;
-        QImage image(width, height, QImage::Format_ARGB32);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                image.setPixel(x, y, uint(icon[at++]));
-        images << image;
-    }
+    const auto readIcon = [&] {
+        images.clear();
+        const QList<unsigned long> icon = m_x->cardinals(window, "_NET_WM_ICON");
+        for (qsizetype at = 0; at + 2 <= icon.size();) {
+            const int width = int(icon[at]), height = int(icon[at + 1]);
+            at += 2;
+            if (width <= 0 || height <= 0 || at + qsizetype(width) * height > icon.size())
+                break;
+            QImage image(width, height, QImage::Format_ARGB32);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    image.setPixel(x, y, uint(icon[at++]));
+            images << image;
+        }
+        return std::any_of(images.cbegin(), images.cend(), [](const QImage &image) { return image.width() == 256; });
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(readIcon(), 10000);
     QString listed;
     for (const QImage &image : std::as_const(images))
         listed += QStringLiteral(" %1x%2").arg(image.width()).arg(image.height());
