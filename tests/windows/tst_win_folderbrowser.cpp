@@ -97,13 +97,20 @@ public:
               }
               if (!finding.dialog || !tree)
                   return;
-              // Let the tree fill in.
+              // Let the tree fill in: on a busy machine its selection can
+              // come well after the dialog.
               std::this_thread::sleep_for(std::chrono::milliseconds(300));
+              const auto selectedText = [tree] {
+                  return ItemText(tree,
+                                  reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)));
+              };
+              const auto filled = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+              while (selectedText().isEmpty() && std::chrono::steady_clock::now() < filled)
+                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
               seen.found = true;
               seen.ownerDisabled = owner && !IsWindowEnabled(owner);
               EnumChildWindows(finding.dialog, CollectTexts, reinterpret_cast<LPARAM>(&seen.texts));
-              seen.selected =
-                  ItemText(tree, reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)));
+              seen.selected = selectedText();
               answer(finding.dialog, tree);
           })
     {}
