@@ -17,7 +17,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <functional>
 
@@ -61,46 +62,72 @@ void WhenShown(std::function<void(T *)> answer, int attemptsLeft = 500)
     });
 }
 
+// The picker's pieces, found by their names.
+QTreeView *Folders(QDialog *picker)
+{
+    return picker->findChild<QTreeView *>(QStringLiteral("Folders"));
+}
+
+QFileSystemModel *FolderModel(QDialog *picker)
+{
+    QTreeView *tree = Folders(picker);
+    return tree ? qobject_cast<QFileSystemModel *>(tree->model()) : nullptr;
+}
+
+// Moves the picker's selection to `path`, as a click on it in the tree does.
+// False when the tree does not offer that entry.
+bool Select(QDialog *picker, const QString &path)
+{
+    QFileSystemModel *model = FolderModel(picker);
+    if (!model)
+        return false;
+    const QModelIndex index = model->index(path);
+    Folders(picker)->setCurrentIndex(index);
+    return index.isValid();
+}
+
 // What the picker looked like when it came up.
 struct Seen
 {
     bool shown = false;
     QString directory;
-    QString prompt;
     bool promptVisible = false;
     bool modal = false;
     QWidget *parent = nullptr;
-    QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
-    bool dirsOnly = false;
+    bool offersFiles = true;
     bool readOnly = false;
+    bool confirmable = false;
 };
 
-Seen Look(QFileDialog *dialog)
+Seen Look(QDialog *picker)
 {
     Seen seen;
-    seen.shown = true;
-    seen.directory = dialog->directory().absolutePath();
-    seen.prompt = dialog->labelText(QFileDialog::LookIn);
-    for (const QLabel *label : dialog->findChildren<QLabel *>())
+    seen.shown = picker->objectName() == QLatin1String("BrowseForFolder");
+    if (const QFileSystemModel *model = FolderModel(picker)) {
+        seen.directory = model->filePath(Folders(picker)->currentIndex());
+        seen.offersFiles = model->filter().testFlag(QDir::Files);
+        seen.readOnly = model->isReadOnly();
+    }
+    for (const QLabel *label : picker->findChildren<QLabel *>())
         if (label->text() == Prompt && label->isVisible())
             seen.promptVisible = true;
-    seen.modal = dialog->isModal();
-    seen.parent = dialog->parentWidget();
-    seen.fileMode = dialog->fileMode();
-    seen.dirsOnly = dialog->testOption(QFileDialog::ShowDirsOnly);
-    seen.readOnly = dialog->testOption(QFileDialog::ReadOnly);
+    seen.modal = picker->isModal();
+    seen.parent = picker->parentWidget();
+    auto *buttons = picker->findChild<QDialogButtonBox *>();
+    seen.confirmable = buttons && buttons->button(QDialogButtonBox::Ok)->isEnabled();
     return seen;
 }
 
-// Presses the picker's confirming button, as the user would.
-void Confirm(QFileDialog *dialog)
+// Presses the picker's confirming button, as the user would; when it is
+// disabled, confirms the dialog as Enter would.
+void Confirm(QDialog *picker)
 {
-    auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-    QAbstractButton *confirm = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+    auto *buttons = picker->findChild<QDialogButtonBox *>();
+    QAbstractButton *confirm = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
     if (confirm && confirm->isEnabled())
         confirm->click();
     else
-        static_cast<QDialog *>(dialog)->accept();
+        picker->accept();
 }
 
 } // namespace
@@ -118,6 +145,7 @@ private slots:
     void cancelGivesEmptyText();
     void missingInitialFolderOpensAtTheDefault();
     void aFileCannotBeConfirmed();
+    void aFolderGoneMeanwhileCannotBeConfirmed();
     void browsingWritesOnlyTheTwoValues();
 
     void messageBox_data();
@@ -153,32 +181,31 @@ void TestAddFolder::confirmedFolder()
     const QString start = m_dir->path() + QStringLiteral("/Start");
     const QString work = start + QStringLiteral("/Work");
     Seen seen;
-    WhenShown<QFileDialog>([&](QFileDialog *dialog) {
-        seen = Look(dialog);
-        dialog->setDirectory(work);
-        Confirm(dialog);
+    WhenShown<QDialog>([&](QDialog *picker) {
+        seen = Look(picker);
+        Select(picker, work);
+        Confirm(picker);
     });
 
     const QString chosen = m_dialogs.browseForFolder(m_owner.get(), Prompt, start);
 
     QVERIFY(seen.shown);
     QCOMPARE(seen.directory, start);
-    QCOMPARE(seen.prompt, Prompt);
     QVERIFY(seen.promptVisible);
     QVERIFY(seen.modal);
     QCOMPARE(seen.parent, m_owner.get());
-    QCOMPARE(seen.fileMode, QFileDialog::Directory);
-    QVERIFY(seen.dirsOnly);
+    QVERIFY(!seen.offersFiles);
     QVERIFY(seen.readOnly);
+    QVERIFY(seen.confirmable);
     QCOMPARE(chosen, work);
     QCOMPARE(AddFolder::BrowseInitialFolder(), start);
 }
 
 void TestAddFolder::rootKeepsItsSeparator()
 {
-    WhenShown<QFileDialog>([](QFileDialog *dialog) {
-        dialog->setDirectory(QStringLiteral("/"));
-        Confirm(dialog);
+    WhenShown<QDialog>([](QDialog *picker) {
+        Select(picker, QStringLiteral("/"));
+        Confirm(picker);
     });
     QCOMPARE(AddFolder::BrowseForFolder(m_owner.get(), Prompt, m_dir->path()), QStringLiteral("/"));
 }
@@ -186,10 +213,10 @@ void TestAddFolder::rootKeepsItsSeparator()
 void TestAddFolder::cancelGivesEmptyText()
 {
     bool shown = false;
-    WhenShown<QFileDialog>([&](QFileDialog *dialog) {
+    WhenShown<QDialog>([&](QDialog *picker) {
         shown = true;
-        dialog->setDirectory(m_dir->path());
-        dialog->reject();
+        Select(picker, m_dir->path());
+        picker->reject();
     });
     const QString chosen = AddFolder::BrowseForFolder(m_owner.get(), Prompt, m_dir->path());
     QVERIFY(shown);
@@ -200,14 +227,15 @@ void TestAddFolder::missingInitialFolderOpensAtTheDefault()
 {
     const QString missing = m_dir->path() + QStringLiteral("/gone");
     Seen seen;
-    WhenShown<QFileDialog>([&](QFileDialog *dialog) {
-        seen = Look(dialog);
-        dialog->reject();
+    WhenShown<QDialog>([&](QDialog *picker) {
+        seen = Look(picker);
+        picker->reject();
     });
     QVERIFY(AddFolder::BrowseForFolder(m_owner.get(), Prompt, missing).isEmpty());
     QVERIFY(seen.shown);
     QVERIFY(seen.directory != missing);
     QVERIFY(QFileInfo(seen.directory).isDir());
+    QVERIFY(seen.confirmable);
     QCOMPARE(AddFolder::BrowseInitialFolder(), missing);
 }
 
@@ -218,17 +246,42 @@ void TestAddFolder::aFileCannotBeConfirmed()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
 
+    QStringList listed;
     bool stillOpen = false;
-    WhenShown<QFileDialog>([&](QFileDialog *dialog) {
+    WhenShown<QDialog>([&](QDialog *picker) {
         // No QVERIFY in here: an early return would leave the dialog open.
-        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))) {
-            name->setText(QStringLiteral("notes.txt"));
-            Confirm(dialog);
-            stillOpen = dialog->isVisible();
+        // Opened as the user opens it; its entries come once they are read.
+        if (QFileSystemModel *model = FolderModel(picker)) {
+            const QModelIndex folder = model->index(start);
+            Folders(picker)->expand(folder);
+            const bool read = QTest::qWaitFor([&] { return model->rowCount(folder) > 0; });
+            Q_UNUSED(read); // an empty list fails the comparison below
+            for (int row = 0; row < model->rowCount(folder); ++row)
+                listed << model->index(row, 0, folder).data().toString();
         }
-        dialog->reject();
+        // Even a file put in front of it by its path is not taken.
+        Select(picker, file.fileName());
+        Confirm(picker);
+        stillOpen = picker->isVisible();
+        picker->reject();
     });
     QVERIFY(AddFolder::BrowseForFolder(m_owner.get(), Prompt, start).isEmpty());
+    QCOMPARE(listed, QStringList{QStringLiteral("Work")});
+    QVERIFY(stillOpen);
+}
+
+void TestAddFolder::aFolderGoneMeanwhileCannotBeConfirmed()
+{
+    const QString work = m_dir->path() + QStringLiteral("/Start/Work");
+    bool stillOpen = false;
+    WhenShown<QDialog>([&](QDialog *picker) {
+        Select(picker, work);
+        QDir(work).removeRecursively();
+        Confirm(picker);
+        stillOpen = picker->isVisible();
+        picker->reject();
+    });
+    QVERIFY(AddFolder::BrowseForFolder(m_owner.get(), Prompt, work).isEmpty());
     QVERIFY(stillOpen);
 }
 
@@ -263,18 +316,18 @@ void TestAddFolder::browsingWritesOnlyTheTwoValues()
     QVERIFY(browse);
 
     bool picked = false;
-    WhenShown<QFileDialog>([&](QFileDialog *dialog) {
+    WhenShown<QDialog>([&](QDialog *picker) {
         picked = true;
-        dialog->setDirectory(work);
-        Confirm(dialog);
+        Select(picker, work);
+        Confirm(picker);
     });
     browse->click();
     QVERIFY(picked);
     bool cancelled = false;
-    WhenShown<QFileDialog>([&](QFileDialog *dialog) {
+    WhenShown<QDialog>([&](QDialog *picker) {
         cancelled = true;
-        dialog->setDirectory(m_dir->path());
-        dialog->reject();
+        Select(picker, m_dir->path());
+        picker->reject();
     });
     browse->click();
     QVERIFY(cancelled);

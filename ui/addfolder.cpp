@@ -17,7 +17,7 @@ QString &initialFolder()
 QString BrowseForFolder(QWidget *owner, const QString &prompt, const QString &initialFolderText)
 {
     initialFolder() = initialFolderText;
-    return PickFolder(owner, prompt);
+    return PickFolder(owner, prompt, initialFolderText);
 }
 
 QString BrowseInitialFolder()

@@ -15,7 +15,7 @@ namespace AddFolder {
 QString BrowseForFolder(QWidget *owner, const QString &prompt, const QString &initialFolder);
 
 // The folder the last BrowseForFolder was asked to start at; it keeps its
-// value between calls.
+// value between calls. The picker itself is handed the folder directly.
 QString BrowseInitialFolder();
 
 } // namespace AddFolder

@@ -1,72 +1,123 @@
+// A folder tree under the prompt, OK and Cancel: the shape of the classic
+// folder browser, built from Qt's file-system model. Not QFileDialog: that one
+// reads and writes its own state (history, last folder, view) in
+// ~/.config/QtProject.conf whenever one is built or destroyed, with no option
+// to leave it out, and the program keeps nothing but its two values.
+
 #include "ui/folderpicker.h"
 
-#include "ui/addfolder.h"
-
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QSettings>
-#include <QStandardPaths>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
 
 namespace AddFolder {
 
 namespace {
 
-// Opens the picker at the starting folder, when there is one to open.
-void SelectInitialFolder(QFileDialog &dialog)
-{
-    const QString folder = BrowseInitialFolder();
-    if (!folder.isEmpty() && QFileInfo(folder).isDir())
-        dialog.setDirectory(folder);
-}
-
-// QFileDialog keeps its own state (history, last folder, view, sidebar) with
-// QSettings(QSettings::UserScope, "QtProject"): it reads it when built and
-// writes ~/.config/QtProject.conf when destroyed, with no option to leave it
-// out. The program writes its two values and nothing else, so while a picker
-// lives the per-user folder of that format points where no folder can be
-// made (under /dev/null): the state is neither read nor written, and the
-// picker starts from its defaults every time.
-class DialogStateNotKept
+class FolderBrowser : public QDialog
 {
 public:
-    DialogStateNotKept() : m_userFolder(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+    FolderBrowser(QWidget *owner, const QString &prompt, const QString &initialFolder)
+        : QDialog(owner),
+          m_folders(new QFileSystemModel(this)),
+          m_tree(new QTreeView(this)),
+          m_buttons(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this))
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null/not-kept"));
-    }
-    ~DialogStateNotKept() { QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_userFolder); }
+        setObjectName(QStringLiteral("BrowseForFolder"));
+        setWindowTitle(QStringLiteral("Find Directory"));
+        setModal(true);
 
-    DialogStateNotKept(const DialogStateNotKept &) = delete;
-    DialogStateNotKept &operator=(const DialogStateNotKept &) = delete;
+        auto *label = new QLabel(prompt, this);
+        label->setObjectName(QStringLiteral("Prompt"));
+        label->setWordWrap(true);
+        label->setBuddy(m_tree);
+
+        // Folders only, and picking one never creates, renames or deletes one.
+        m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
+        m_folders->setReadOnly(true);
+        m_folders->setRootPath(QString());
+
+        m_tree->setObjectName(QStringLiteral("Folders"));
+        m_tree->setModel(m_folders);
+        m_tree->setHeaderHidden(true);
+        for (int column = 1; column < m_folders->columnCount(); ++column)
+            m_tree->hideColumn(column);
+        m_tree->setSortingEnabled(true);
+        m_tree->sortByColumn(0, Qt::AscendingOrder);
+        m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+        m_tree->setAccessibleName(prompt);
+
+        auto *layout = new QVBoxLayout(this);
+        layout->addWidget(label);
+        layout->addWidget(m_tree);
+        layout->addWidget(m_buttons);
+
+        connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this] { m_buttons->button(QDialogButtonBox::Ok)->setEnabled(m_tree->currentIndex().isValid()); });
+
+        // The starting folder when it is there; otherwise the home folder, as
+        // the program started from a menu would have it.
+        const bool startThere = !initialFolder.isEmpty() && QFileInfo(initialFolder).isDir();
+        const QString start = startThere ? QFileInfo(initialFolder).absoluteFilePath() : QDir::homePath();
+        select(start);
+        // The folders above the starting one are read in the background and
+        // sorted as they come, which moves its row: it is brought back into
+        // view each time, until the user moves the selection.
+        const auto keepStartInView = [this, start] {
+            if (m_folders->filePath(m_tree->currentIndex()) == start)
+                m_tree->scrollTo(m_tree->currentIndex(), QAbstractItemView::PositionAtCenter);
+        };
+        connect(m_folders, &QFileSystemModel::directoryLoaded, this, keepStartInView);
+        connect(m_folders, &QFileSystemModel::layoutChanged, this, keepStartInView);
+        m_buttons->button(QDialogButtonBox::Ok)->setEnabled(m_tree->currentIndex().isValid());
+        resize(420, 460);
+    }
+
+    // The confirmed folder without a trailing separator ("/" keeps its own).
+    QString chosen() const { return QDir::cleanPath(m_folders->filePath(m_tree->currentIndex())); }
+
+    void accept() override
+    {
+        // The folder may have gone while the dialog was open.
+        const QModelIndex current = m_tree->currentIndex();
+        if (current.isValid() && QFileInfo(m_folders->filePath(current)).isDir())
+            QDialog::accept();
+    }
 
 private:
-    const QString m_userFolder;
+    void select(const QString &folder)
+    {
+        const QModelIndex index = m_folders->index(folder);
+        if (!index.isValid())
+            return;
+        for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+            m_tree->expand(parent);
+        m_tree->setCurrentIndex(index);
+        m_tree->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    }
+
+    QFileSystemModel *const m_folders;
+    QTreeView *const m_tree;
+    QDialogButtonBox *const m_buttons;
 };
 
 } // namespace
 
-QString PickFolder(QWidget *owner, const QString &prompt)
+QString PickFolder(QWidget *owner, const QString &prompt, const QString &initialFolder)
 {
-    // Outlives the dialog, which writes its state as it is destroyed.
-    const DialogStateNotKept notKept;
-    QFileDialog dialog(owner);
-    dialog.setObjectName(QStringLiteral("BrowseForFolder"));
-    // Qt's own picker everywhere, so the prompt is shown the same on every desktop.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
-    // Picking a folder never creates, renames or deletes one.
-    dialog.setOption(QFileDialog::ReadOnly);
-    dialog.setLabelText(QFileDialog::LookIn, prompt);
-    SelectInitialFolder(dialog);
-
-    if (dialog.exec() != QDialog::Accepted)
+    FolderBrowser browser(owner, prompt, initialFolder);
+    if (browser.exec() != QDialog::Accepted)
         return {};
-    const QString chosen = dialog.selectedFiles().value(0);
-    if (chosen.isEmpty())
-        return {};
-    // cleanPath drops a trailing separator but keeps the root "/".
-    return QDir::cleanPath(chosen);
+    return browser.chosen();
 }
 
 } // namespace AddFolder

@@ -1,9 +1,7 @@
 // The shell's classic folder browser: a folder tree under the prompt, OK and
-// Cancel, opened at BrowseInitialFolder() through its callback.
+// Cancel, opened at the initial folder through its callback.
 
 #include "ui/folderpicker.h"
-
-#include "ui/addfolder.h"
 
 #include <QGuiApplication>
 #include <QWidget>
@@ -17,25 +15,13 @@ namespace AddFolder {
 
 namespace {
 
-// The text the callback hands to the shell; it must outlive the dialog.
-std::wstring &initialFolderText()
+// Selects the initial folder when the dialog has come up; `initialFolder` is
+// the folder's text (a wchar_t string) handed over through the browse record.
+// An empty or missing folder selects nothing and the shell keeps its default.
+int CALLBACK BrowseCallback(HWND dialog, UINT message, LPARAM, LPARAM initialFolder)
 {
-    static std::wstring text;
-    return text;
-}
-
-// Selects the initial folder when the dialog has come up. An empty or missing
-// folder selects nothing and the shell keeps its default.
-int CALLBACK BrowseCallback(HWND dialog, UINT message, LPARAM, LPARAM)
-{
-    try {
-        if (message == BFFM_INITIALIZED) {
-            initialFolderText() = BrowseInitialFolder().toStdWString();
-            SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(initialFolderText().c_str()));
-        }
-    } catch (...) {
-        // Nothing may reach the shell from here.
-    }
+    if (message == BFFM_INITIALIZED)
+        SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, initialFolder);
     return 0;
 }
 
@@ -48,10 +34,11 @@ HWND OwnerWindow(QWidget *owner)
     return reinterpret_cast<HWND>(owner->window()->winId());
 }
 
-QString Browse(QWidget *owner, const QString &prompt)
+QString Browse(QWidget *owner, const QString &prompt, const QString &initialFolder)
 {
-    // The title must stay valid while the dialog is open.
+    // The title and the initial folder must stay valid while the dialog is open.
     const std::wstring title = prompt.toStdWString();
+    const std::wstring initialFolderText = initialFolder.toStdWString();
     BROWSEINFOW info = {};
     info.hwndOwner = OwnerWindow(owner);
     info.pidlRoot = nullptr;
@@ -59,7 +46,7 @@ QString Browse(QWidget *owner, const QString &prompt)
     info.lpszTitle = title.c_str();
     info.ulFlags = BIF_RETURNONLYFSDIRS;
     info.lpfn = BrowseCallback;
-    info.lParam = 0;
+    info.lParam = reinterpret_cast<LPARAM>(initialFolderText.c_str());
 
     PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
     if (!chosen)
@@ -73,12 +60,12 @@ QString Browse(QWidget *owner, const QString &prompt)
 
 } // namespace
 
-QString PickFolder(QWidget *owner, const QString &prompt)
+QString PickFolder(QWidget *owner, const QString &prompt, const QString &initialFolder)
 {
     // The shell's dialogs need COM on this thread; Qt's Windows platform has
     // usually set it up already, and then this only counts up and down.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    const QString folder = Browse(owner, prompt);
+    const QString folder = Browse(owner, prompt, initialFolder);
     if (SUCCEEDED(com))
         CoUninitialize();
     return folder;
