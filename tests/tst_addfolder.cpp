@@ -13,6 +13,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
@@ -21,9 +23,10 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -153,6 +156,8 @@ private slots:
     void boxHoldsItsCaption_data();
     void boxHoldsItsCaption();
     void messageBoxBelongsToTheMainWindow();
+    void boxStaysOnTheScreen();
+    void boxCopiesItsText();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -356,21 +361,20 @@ void TestAddFolder::messageBox_data()
     QTest::addColumn<int>("icon");
     QTest::addColumn<QString>("shownText");
     QTest::addColumn<QString>("shownCaption");
-    QTest::addColumn<int>("shownIcon");
+    QTest::addColumn<bool>("shownWarning");
 
     const QString report =
         ErrorReportText(QStringLiteral("<b>not</b> markup"), HandlerLocation(QStringLiteral("Form_Load")), 142);
     QString reportShown = report;
     reportShown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     QTest::newRow("error report") << report << QStringLiteral("Application Error") << int(Dialogs::Icon::Warning)
-                                  << reportShown << QStringLiteral("Application Error") << int(QMessageBox::Warning);
+                                  << reportShown << QStringLiteral("Application Error") << true;
     QTest::newRow("untitled, two lines") << QStringLiteral("first\r\nsecond") << QString() << int(Dialogs::Icon::None)
-                                         << QStringLiteral("first\nsecond") << ApplicationTitle()
-                                         << int(QMessageBox::NoIcon);
+                                         << QStringLiteral("first\nsecond") << ApplicationTitle() << false;
     QString helpShown = HelpNoticeText();
     helpShown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QTest::newRow("help notice") << HelpNoticeText() << QString() << int(Dialogs::Icon::None) << helpShown
-                                 << ApplicationTitle() << int(QMessageBox::NoIcon);
+                                 << ApplicationTitle() << false;
 }
 
 void TestAddFolder::messageBox()
@@ -380,34 +384,44 @@ void TestAddFolder::messageBox()
     QFETCH(int, icon);
     QFETCH(QString, shownText);
     QFETCH(QString, shownCaption);
-    QFETCH(int, shownIcon);
+    QFETCH(bool, shownWarning);
 
     bool shown = false;
     QString seenText;
     QString seenCaption;
-    int seenIcon = -1;
+    bool seenWarning = false;
+    bool warningIsTheStyles = false;
     Qt::TextFormat seenFormat = Qt::AutoText;
     QList<QAbstractButton *> seenButtons;
     bool seenOk = false;
     bool okHasIcon = true;
     bool linesFit = false;
-    WhenShown<QMessageBox>([&](QMessageBox *box) {
-        okHasIcon = box->button(QMessageBox::Ok) && !box->button(QMessageBox::Ok)->icon().isNull();
-        const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    WhenShown<QDialog>([&](QDialog *box) {
+        auto *buttons = box->findChild<QDialogButtonBox *>();
+        QAbstractButton *ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+        okHasIcon = ok && !ok->icon().isNull();
+        const auto *label = box->findChild<QLabel *>(QStringLiteral("Text"));
         if (label) {
             const QFontMetrics metrics(label->font());
             linesFit = true;
             for (const QString &line : label->text().split(QLatin1Char('\n')))
                 linesFit = linesFit && metrics.horizontalAdvance(line) <= label->width();
+            seenText = label->text();
+            seenFormat = label->textFormat();
         }
-        shown = true;
-        seenText = box->text();
+        if (const auto *iconLabel = box->findChild<QLabel *>(QStringLiteral("Icon"))) {
+            seenWarning = iconLabel->isVisible() && !iconLabel->pixmap().isNull();
+            const QIcon warning = box->style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, box);
+            warningIsTheStyles =
+                iconLabel->pixmap().toImage()
+                == warning.pixmap(iconLabel->pixmap().deviceIndependentSize().toSize(), box->devicePixelRatio())
+                       .toImage();
+        }
+        shown = box->objectName() == QLatin1String("MessageBox");
         seenCaption = box->windowTitle();
-        seenIcon = box->icon();
-        seenFormat = box->textFormat();
-        seenButtons = box->buttons();
-        seenOk = box->standardButton(seenButtons.value(0)) == QMessageBox::Ok;
-        box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
+        seenButtons = buttons ? buttons->buttons() : QList<QAbstractButton *>();
+        seenOk = ok && seenButtons.value(0) == ok;
+        ok ? ok->click() : box->reject();
     });
 
     m_dialogs.message(text, caption, Dialogs::Icon(icon));
@@ -415,7 +429,9 @@ void TestAddFolder::messageBox()
     QVERIFY(shown);
     QCOMPARE(seenText, shownText);
     QCOMPARE(seenCaption, shownCaption);
-    QCOMPARE(seenIcon, shownIcon);
+    QCOMPARE(seenWarning, shownWarning);
+    if (shownWarning)
+        QVERIFY(warningIsTheStyles);
     QCOMPARE(seenFormat, Qt::PlainText);
     QCOMPARE(seenButtons.size(), 1);
     QVERIFY(seenOk);
@@ -447,13 +463,13 @@ void TestAddFolder::boxHoldsItsCaption()
     int width = 0;
     Qt::WindowFlags flags;
     QFont font;
-    WhenShown<QMessageBox>([&](QMessageBox *box) {
-        shown = true;
+    WhenShown<QDialog>([&](QDialog *box) {
+        shown = box->objectName() == QLatin1String("MessageBox");
         seenCaption = box->windowTitle();
         width = box->width();
         flags = box->windowFlags();
         font = box->font();
-        box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->reject();
+        box->accept();
     });
 
     m_dialogs.message(text, caption);
@@ -484,13 +500,47 @@ void TestAddFolder::messageBoxBelongsToTheMainWindow()
     m_dialogs.setMainWindow(m_owner.get());
 
     QWidget *parent = nullptr;
-    WhenShown<QMessageBox>([&](QMessageBox *box) {
+    WhenShown<QDialog>([&](QDialog *box) {
         parent = box->parentWidget();
         box->accept();
     });
     m_dialogs.message(QStringLiteral("Done."));
     QCOMPARE(parent, m_owner.get());
     m_dialogs.setMainWindow(nullptr);
+}
+
+// Text too wide for the screen wraps, and a word too long to wrap still
+// leaves the box on the screen.
+void TestAddFolder::boxStaysOnTheScreen()
+{
+    const QString text = QStringLiteral("Could not open %1. %2")
+                             .arg(QString(300, QLatin1Char('x')), QStringLiteral("A long sentence. ").repeated(40));
+    int width = -1;
+    int screenWidth = 0;
+    WhenShown<QDialog>([&](QDialog *box) {
+        width = box->width();
+        screenWidth = box->screen()->availableGeometry().width();
+        box->accept();
+    });
+    m_dialogs.message(text, QString(), Dialogs::Icon::Warning);
+    QVERIFY(width > 0);
+    QVERIFY2(width <= screenWidth, qPrintable(QStringLiteral("%1 wide on a screen of %2").arg(width).arg(screenWidth)));
+}
+
+// Ctrl+C puts the caption, the text and the button on the clipboard, for a
+// report to be pasted into a mail.
+void TestAddFolder::boxCopiesItsText()
+{
+    QGuiApplication::clipboard()->clear();
+    WhenShown<QDialog>([&](QDialog *box) {
+        QTest::keySequence(box, QKeySequence(QKeySequence::Copy));
+        box->accept();
+    });
+    m_dialogs.message(QStringLiteral("Folder not found.\r\nTry again."), QStringLiteral("Not Found"));
+    const QString rule = QStringLiteral("---------------------------\n");
+    QCOMPARE(QGuiApplication::clipboard()->text(), rule + QStringLiteral("Not Found\n") + rule
+                                                       + QStringLiteral("Folder not found.\nTry again.\n") + rule
+                                                       + QStringLiteral("OK\n") + rule);
 }
 
 QTEST_MAIN(TestAddFolder)

@@ -2,17 +2,22 @@
 
 #include "ui/addfolder.h"
 
-#include <QAbstractButton>
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
-#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QStringList>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -25,21 +30,6 @@ QString DisplayText(QString text)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
-}
-
-// Qt wraps any message wider than about half the screen; a message whose
-// lines fit comfortably is shown with its lines as written, as a system
-// message box shows them. Returns the width that takes, or 0 to let Qt wrap.
-int UnwrappedWidth(const QString &text, const QFont &font, const QWidget *owner)
-{
-    const QScreen *screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return 0;
-    const QFontMetrics metrics(font);
-    int widest = 0;
-    for (const QString &line : text.split(QLatin1Char('\n')))
-        widest = std::max(widest, metrics.horizontalAdvance(line));
-    return widest <= screen->availableGeometry().width() * 3 / 4 ? widest + 1 : 0;
 }
 
 // The window manager writes the caption in the box's title bar, beside the
@@ -57,18 +47,122 @@ int CaptionWidth(const QString &caption, const QWidget *box)
     return metrics.horizontalAdvance(caption) + 5 * titleBarItem;
 }
 
-// QMessageBox sizes itself to its layout on every show; a row of its own,
-// empty but as wide as the caption needs, makes the layout that wide.
-void KeepCaptionWhole(QMessageBox &box)
+// A message box of the desktop's usual shape: the icon, if any, beside the
+// text and an OK button below, fixed in size, with the text's lines as written
+// and the whole caption in the title bar. Built from a plain dialog so that
+// its size is ours to set.
+class MessageBox : public QDialog
 {
-    auto *grid = qobject_cast<QGridLayout *>(box.layout());
-    if (!grid)
-        return;
-    const QMargins margins = grid->contentsMargins();
-    const int width = CaptionWidth(box.windowTitle(), &box) - margins.left() - margins.right();
-    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
-                  grid->columnCount());
-}
+public:
+    MessageBox(QWidget *owner, const QString &caption, const QString &text, bool warning)
+        : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                             | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+          m_text(new QLabel(text, this)),
+          m_layout(new QGridLayout(this))
+    {
+        // A box is neither minimised nor maximised: its title bar offers the
+        // system menu and the close button only (the flags above).
+        setObjectName(QStringLiteral("MessageBox"));
+        setWindowTitle(caption);
+        setModal(true);
+
+        // Descriptions and paths are shown as they are, never read as markup.
+        m_text->setObjectName(QStringLiteral("Text"));
+        m_text->setTextFormat(Qt::PlainText);
+        m_text->setTextInteractionFlags(
+            Qt::TextInteractionFlags(style()->styleHint(QStyle::SH_MessageBox_TextInteractionFlags, nullptr, this)));
+        m_text->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+
+        auto *icon = new QLabel(this);
+        icon->setObjectName(QStringLiteral("Icon"));
+        icon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        if (warning) {
+            const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+            icon->setPixmap(style()
+                                ->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this)
+                                .pixmap(QSize(side, side), devicePixelRatio()));
+            m_layout->addWidget(icon, 0, 0, 2, 1, Qt::AlignTop);
+        }
+        icon->setVisible(warning);
+
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+        buttons->setCenterButtons(style()->styleHint(QStyle::SH_MessageBox_CenterButtons, nullptr, this));
+        // A plain OK, without the desktop theme's picture on it.
+        buttons->button(QDialogButtonBox::Ok)->setIcon(QIcon());
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+
+        const int column = warning ? 1 : 0;
+        m_layout->addItem(new QSpacerItem(warning ? 7 : 15, 1, QSizePolicy::Fixed, QSizePolicy::Fixed), 0, column, 2,
+                          1);
+        m_layout->addWidget(m_text, 0, column + 1);
+        m_layout->addWidget(buttons, 2, 0, 1, m_layout->columnCount());
+        m_layout->setSizeConstraint(QLayout::SetNoConstraint);
+
+        // Ctrl+C copies the caption, the text and the button, as a system
+        // box does, for a report sent by mail.
+        auto *copy = new QAction(this);
+        copy->setShortcut(QKeySequence::Copy);
+        connect(copy, &QAction::triggered, this, [this] {
+            const QString rule = QStringLiteral("---------------------------\n");
+            QGuiApplication::clipboard()->setText(rule + windowTitle() + QLatin1Char('\n') + rule + m_text->text()
+                                                  + QLatin1Char('\n') + rule + QStringLiteral("OK\n") + rule);
+        });
+        addAction(copy);
+        setAccessibleDescription(text);
+    }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        fitToText();
+        QDialog::showEvent(event);
+        // Screen readers announce the box as they announce a system alert.
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
+
+private:
+    // Lines that fit in three quarters of the screen stand as written; longer
+    // text wraps at the usual width of a message box (half the screen, at
+    // most 500 pixels). Never narrower than the caption needs. Qt's own
+    // message box has the same limits.
+    void fitToText()
+    {
+        const QScreen *shownOn = screen();
+        const int screenWidth = shownOn ? shownOn->availableGeometry().width() : 1024;
+        const QFontMetrics metrics(m_text->font());
+        int widest = 0;
+        for (const QString &line : m_text->text().split(QLatin1Char('\n')))
+            widest = std::max(widest, metrics.horizontalAdvance(line));
+
+        int width = 0;
+        if (widest <= screenWidth * 3 / 4) {
+            m_text->setWordWrap(false);
+            m_text->setMinimumWidth(widest + 1);
+            width = layoutMinimumWidth();
+        } else {
+            m_text->setWordWrap(true);
+            width = std::max(std::min(screenWidth / 2, 500), layoutMinimumWidth());
+            // A word longer than that still leaves the box on the screen.
+            const int widestBox = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+            width = std::min(width, widestBox);
+        }
+        width = std::max(width, CaptionWidth(windowTitle(), this));
+        m_layout->activate();
+        const int height = m_layout->hasHeightForWidth() ? m_layout->totalHeightForWidth(width)
+                                                         : m_layout->totalMinimumSize().height();
+        setFixedSize(width, height);
+    }
+
+    int layoutMinimumWidth()
+    {
+        m_layout->activate();
+        return m_layout->totalMinimumSize().width();
+    }
+
+    QLabel *const m_text;
+    QGridLayout *const m_layout;
+};
 
 } // namespace
 
@@ -97,23 +191,6 @@ void QtDialogs::showMessage(const QString &text, const QString &caption, Icon ic
     }
     if (!owner)
         owner = QApplication::activeWindow();
-    const QString shown = DisplayText(text);
-    // A box is neither minimised nor maximised: its title bar offers the
-    // system menu and the close button only.
-    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, caption, shown, QMessageBox::Ok,
-                    owner,
-                    Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    box.setObjectName(QStringLiteral("MessageBox"));
-    // Descriptions and paths are shown as they are, never read as markup.
-    box.setTextFormat(Qt::PlainText);
-    if (auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))) {
-        if (const int width = UnwrappedWidth(shown, label->font(), owner))
-            label->setMinimumWidth(width);
-    }
-    // A plain OK, without the desktop theme's picture on it.
-    if (QAbstractButton *ok = box.button(QMessageBox::Ok))
-        ok->setIcon(QIcon());
-    KeepCaptionWhole(box);
+    MessageBox box(owner, caption, DisplayText(text), icon == Icon::Warning);
     box.exec();
 }
