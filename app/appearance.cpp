@@ -68,8 +68,8 @@ void ApplySkin(QWidget *form, SkinFramework &engine, const QString &programFolde
     // cannot use leaves the window's look, and the colours above stay.
     engine.LoadSkin(skinPath, QString());
     engine.SetApplyOptions(engine.ApplyOptions() | SkinFramework::ApplySkinToWindow);
-    engine.SetOption(5, true);
-    engine.SetOption(10, true);
+    engine.SetOption(SkinFramework::Option::Dispatch5, true);
+    engine.SetOption(SkinFramework::Option::Dispatch10, true);
     engine.ApplyWindow(form);
 }
 

@@ -44,13 +44,12 @@ void Form1Lifecycle::Form_Load()
         steps.run(108, [&] { form.setMouseIcon(LoadCursorFile(handCursor)); });
 
     steps.run(128, [&] { form.AddCatalogColumn(QStringLiteral("Presentations")); });
-    // 7000 twips is not a whole number of pixels; the nearest one is taken.
-    steps.run(130, [&] { form.SetCatalogColumnWidth(qRound(7000 / 15.0)); });
+    steps.run(130, [&] { form.SetCatalogColumnWidth(7000); });
     int entryCount = 0;
     steps.run(132, [&] { entryCount = form.CatalogSize(); });
     for (int entry = 1; entry <= entryCount; ++entry) // 136: on with the next entry
         steps.run(134, [&] { form.AddCatalogItem(entry); });
-    if (steps.test(138, [&] { return form.CatalogItemCount() >= 1; }))
+    if (steps.test(138, [&] { return form.catalogItemCount() >= 1; }))
         steps.run(140, [&] { form.ShowPreview(1); });
 
     // The default is computed first, on every start, whether or not a value

@@ -19,12 +19,10 @@ public:
     void Form_QueryUnload(bool &Cancel, int UnloadMode);
     void Form_Unload(bool &Cancel);
 
-    // The skin engine that start-up hands the skin beside the program to.
-    const SkinFramework &skinFramework() const { return SkinFramework1; }
-
 private:
     Form1 &m_form;
     const Environment &m_environment;
     PresentationProgram &m_presentationProgram;
+    // The skin engine that start-up hands the skin beside the program to.
     SkinFramework SkinFramework1;
 };

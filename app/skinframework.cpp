@@ -9,11 +9,10 @@ SkinFramework::SkinFramework(QObject *parent) : QObject(parent)
     setObjectName(QStringLiteral("SkinFramework1"));
 }
 
-bool SkinFramework::LoadSkin(const QString &path, const QString &schemeName)
+bool SkinFramework::LoadSkin(const QString &path, const QString &)
 {
     m_loaded = false;
     m_styleSheet.clear();
-    m_schemeName = schemeName;
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -42,15 +41,7 @@ void SkinFramework::SetApplyOptions(quint32 flags)
     m_applyOptions = flags;
 }
 
-bool SkinFramework::Option(int id) const
-{
-    return m_options.value(id, false);
-}
-
-void SkinFramework::SetOption(int id, bool value)
-{
-    m_options.insert(id, value);
-}
+void SkinFramework::SetOption(Option, bool) {}
 
 void SkinFramework::ApplyWindow(QWidget *window)
 {

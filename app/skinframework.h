@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -21,37 +20,34 @@ public:
     // Option flag: skin the window when ApplyWindow runs.
     static constexpr quint32 ApplySkinToWindow = 1;
 
+    // The boolean options ApplySkin turns on, by the engine's dispatch ids.
+    // A style-sheet skin has nothing for them to switch: the engine takes
+    // them and keeps nothing.
+    enum class Option { Dispatch5 = 5, Dispatch10 = 10 };
+
     explicit SkinFramework(QObject *parent = nullptr);
 
     // Reads a skin file. A file that cannot be used (unreadable, not UTF-8,
     // blank, or not a well-formed style sheet) is refused: the result is
     // false and no skin is loaded, so applying it later changes nothing.
-    // The second argument names a colour scheme inside the skin; our skins
-    // have a single scheme, so it is kept but does not select anything.
+    // The second argument would name a colour scheme inside the skin; a
+    // style-sheet skin has a single one, so it selects nothing.
     virtual bool LoadSkin(const QString &path, const QString &schemeName);
 
     virtual quint32 ApplyOptions() const;
     virtual void SetApplyOptions(quint32 flags);
 
-    // Boolean options by their dispatch id. Style sheet skins need none of
-    // them; they are kept so that a caller can read back what it set.
-    virtual bool Option(int id) const;
-    virtual void SetOption(int id, bool value);
+    virtual void SetOption(Option option, bool value);
 
     // Gives the window the loaded skin when the option flag
     // ApplySkinToWindow is set; without a usable skin the window keeps its
     // look.
     virtual void ApplyWindow(QWidget *window);
 
-    bool isSkinLoaded() const { return m_loaded; }
-    const QString &styleSheet() const { return m_styleSheet; }
-
 private:
     bool m_loaded = false;
     QString m_styleSheet;
-    QString m_schemeName;
     quint32 m_applyOptions = 0;
-    QHash<int, bool> m_options;
 };
 
 // True when the text is a skin style sheet Qt can take: one or more rules

@@ -62,14 +62,6 @@ QList<ResourceEntry> CatalogResourceEntries()
 
 } // namespace
 
-QList<CatalogPicture> CatalogPicturesFromResources()
-{
-    QList<CatalogPicture> pictures;
-    for (const ResourceEntry &entry : CatalogResourceEntries())
-        pictures.append({entry.name, PictureBytes(entry.picturePath), entry.picture2xPath});
-    return pictures;
-}
-
 Catalog Catalog::FromResources()
 {
     // The pictures' bytes stay where the program carries them, untouched

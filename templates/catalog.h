@@ -22,9 +22,6 @@ struct CatalogPicture
 // JPEG pictures are) without a copy; empty when there is nothing there.
 QByteArray PictureBytes(const QString &path);
 
-// The program's own catalog pictures, read from its resources.
-QList<CatalogPicture> CatalogPicturesFromResources();
-
 // ImageList1: the templates on offer, in catalog order. Position k (1-based)
 // is entry k of templates.dat. The previews are kept as JPEG bytes (the
 // program's own catalog leaves them in its resources) and decoded only when

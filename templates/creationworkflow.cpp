@@ -55,7 +55,7 @@ void CreateSamplePresentation(const CreationInputs &inputs, const Environment &e
         return;
     }
 
-    if (steps.test(106, [&] { return inputs.catalogCount() < 1; }))
+    if (steps.test(106, [&] { return inputs.catalogItemCount() < 1; }))
         return;
 
     if (steps.test(108, [&] { return !Main::IsFolder(inputs.outputFolderText()); })) {

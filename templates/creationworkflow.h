@@ -11,7 +11,8 @@ class CreationInputs
 public:
     virtual ~CreationInputs() = default;
     virtual QString outputFolderText() const = 0;
-    virtual int catalogCount() const = 0;
+    // The entries the catalog list holds.
+    virtual int catalogItemCount() const = 0;
     // 1-based position of the selected catalog entry, 0 when none is selected.
     virtual int selectedPosition() const = 0;
     virtual QString selectedName() const = 0;

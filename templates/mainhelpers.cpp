@@ -15,7 +15,7 @@ QString GetSpecialFolder(const SpecialFolders &folders, int folderId)
 
 QString DesktopFolder(const SpecialFolders &folders)
 {
-    const QString desktop = GetSpecialFolder(folders, DesktopFolderId);
+    const QString desktop = GetSpecialFolder(folders, SpecialFolders::Desktop);
     if (desktop.isEmpty())
         throw Failure(QStringLiteral("Invalid argument: the desktop folder could not be determined."));
     return desktop + QDir::separator();

@@ -8,10 +8,8 @@ class SpecialFolders;
 // a folder exists. They keep no state and show nothing.
 namespace Main {
 
-constexpr int DesktopFolderId = 0;
-
-// The file-system path of a special folder (only the desktop, id 0, is used),
-// or the empty text when the platform cannot name it.
+// The file-system path of a special folder (only SpecialFolders::Desktop is
+// used), or the empty text when the platform cannot name it.
 QString GetSpecialFolder(const SpecialFolders &folders, int folderId);
 
 // The desktop folder followed by one separator. Throws Failure when the

@@ -34,6 +34,7 @@
 
 #include <functional>
 
+#include "catalogpictures.h"
 #include "fakeplatform.h"
 #include "fakepresentationprogram.h"
 

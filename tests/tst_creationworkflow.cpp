@@ -28,7 +28,7 @@ struct Inputs : CreationInputs
     int count = Names.size();
     int position = 1;
     QString outputFolderText() const override { return folder; }
-    int catalogCount() const override { return count; }
+    int catalogItemCount() const override { return count; }
     int selectedPosition() const override { return position; }
     QString selectedName() const override { return Names.value(position - 1); }
 };

@@ -44,7 +44,7 @@ struct Inputs : CreationInputs
             whileReadingFolder();
         return folder;
     }
-    int catalogCount() const override { return 18; }
+    int catalogItemCount() const override { return 18; }
     int selectedPosition() const override { return 2; }
     QString selectedName() const override { return name; }
 };

@@ -109,7 +109,6 @@ void TestForm1Appearance::shippedSkinIsUsable()
 
     window.Form_Load();
 
-    QVERIFY(window.lifecycle->skinFramework().isSkinLoaded());
     QCOMPARE(window.form->styleSheet(), QString::fromUtf8(skin));
     QCOMPARE(BackColor(window.form.get()), ButtonFace);
 }
@@ -137,8 +136,7 @@ void TestForm1Appearance::pointerFollowsTheControls()
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     const auto centreOf = [&](QWidget *control) { return control->mapTo(&form, control->rect().center()); };
-    // Where the pointer goes, in this order, and the mode it leaves; -1: the
-    // mode does not change there.
+    // Where the pointer goes, in this order, and the mode it leaves there.
     const QList<std::pair<const char *, QPoint>> path{
         {"background", QPoint(form.width() - 3, form.height() - 3)},
         {"PushButton1", centreOf(window.PushButton1())},
@@ -151,7 +149,9 @@ void TestForm1Appearance::pointerFollowsTheControls()
         {"Picture1 again", centreOf(window.Picture1()) + QPoint(5, 5)},
         {"background again", QPoint(3, form.height() / 2)},
     };
-    const QList<int> modes{0, 99, 0, 99, 99, 99, 0, 99, 99, 0};
+    const PointerMode arrow = PointerMode::Default;
+    const PointerMode hand = PointerMode::Custom;
+    const QList<PointerMode> modes{arrow, hand, arrow, hand, hand, hand, arrow, hand, hand, arrow};
 
     for (int i = 0; i < path.size(); ++i) {
         const char *where = path[i].first;

@@ -2,6 +2,7 @@
 // template to PDF and to a picture of its sample slide, and what it draws must
 // look like the preview the catalog shows.
 
+#include "catalogpictures.h"
 #include "catalogtable.h"
 #include "colourdistance.h"
 

@@ -97,7 +97,7 @@ void TestMainHelpers::desktopFolder()
     QFETCH(QString, expected);
     FakeSpecialFolders folders;
     folders.folders.insert(SpecialFolders::Desktop, desktop);
-    QCOMPARE(Main::GetSpecialFolder(folders, Main::DesktopFolderId), desktop);
+    QCOMPARE(Main::GetSpecialFolder(folders, SpecialFolders::Desktop), desktop);
     QCOMPARE(Main::DesktopFolder(folders), expected);
 }
 
@@ -106,11 +106,8 @@ void TestMainHelpers::desktopNotNamed()
     const FakeSpecialFolders folders;
     QVERIFY_THROWS_EXCEPTION(Failure, Main::DesktopFolder(folders));
     // The platform's own answer names a folder.
-    QVERIFY(!Main::GetSpecialFolder(*PlatformSpecialFolders(), Main::DesktopFolderId).isEmpty());
+    QVERIFY(!Main::GetSpecialFolder(*PlatformSpecialFolders(), SpecialFolders::Desktop).isEmpty());
 }
 
-// The platform's own desktop, in a home folder of the test's making: the
-// desktop folder when it exists, else the home folder, always with one
-// separator after it.
 QTEST_GUILESS_MAIN(TestMainHelpers)
 #include "tst_mainhelpers.moc"

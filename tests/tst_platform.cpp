@@ -170,12 +170,12 @@ void TestPlatform::platformDesktop()
 
     const std::unique_ptr<SpecialFolders> platform = PlatformSpecialFolders();
     if (expected == QLatin1String("-")) {
-        QCOMPARE(Main::GetSpecialFolder(*platform, Main::DesktopFolderId), QString());
+        QCOMPARE(Main::GetSpecialFolder(*platform, SpecialFolders::Desktop), QString());
         QVERIFY_THROWS_EXCEPTION(Failure, Main::DesktopFolder(*platform));
         return;
     }
     const QString desktop = expected.isEmpty() ? home : home + QLatin1Char('/') + expected;
-    QCOMPARE(Main::GetSpecialFolder(*platform, Main::DesktopFolderId), desktop);
+    QCOMPARE(Main::GetSpecialFolder(*platform, SpecialFolders::Desktop), desktop);
     QCOMPARE(Main::DesktopFolder(*platform), desktop + QLatin1Char('/'));
 }
 

@@ -1,6 +1,7 @@
 // The catalog carried in the executable: names in order, and previews in the
 // picture format and size of their catalog rows.
 
+#include "catalogpictures.h"
 #include "catalogtable.h"
 #include "colourdistance.h"
 #include "sharpness.h"

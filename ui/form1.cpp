@@ -32,12 +32,18 @@
 namespace {
 
 // The layout is kept in twips, as it was drawn; 15 twips make one pixel at
-// 96 dots per inch.
+// 96 dots per inch. A length that is not a whole number of pixels takes the
+// nearest one.
 constexpr int TwipsPerPixel = 15;
+
+int Pixels(int twips)
+{
+    return (twips + TwipsPerPixel / 2) / TwipsPerPixel;
+}
 
 QRect TwipsRect(int left, int top, int width, int height)
 {
-    return QRect(left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel, height / TwipsPerPixel);
+    return QRect(Pixels(left), Pixels(top), Pixels(width), Pixels(height));
 }
 
 QFont ArialBold(qreal pointSize)
@@ -141,7 +147,8 @@ void Form1::BuildControls()
     } buttons[] = {
         {PushButton1, "PushButton1", QStringLiteral("Start Creating Sample Presentation"),
          QStringLiteral("Writes the selected template into the output folder and opens it.")},
-        {PushButton2, "PushButton2", QStringLiteral("Help"), QStringLiteral("Tells how to use the program.")},
+        {PushButton2, "PushButton2", QStringLiteral("Help"),
+         QStringLiteral("Says which presentation program the templates need.")},
         {PushButton7, "PushButton7", QStringLiteral("..."), QStringLiteral("Picks the output folder.")},
     };
     for (const auto &entry : buttons) {
@@ -259,7 +266,7 @@ void Form1::EndProgram()
     QCoreApplication::exit(0);
 }
 
-int Form1::SelectedPosition() const
+int Form1::selectedPosition() const
 {
     const QTreeWidgetItem *selected = ListView1->currentItem();
     if (!selected)
@@ -273,14 +280,9 @@ QString Form1::outputFolderText() const
     return Text1->text();
 }
 
-int Form1::catalogCount() const
+int Form1::catalogItemCount() const
 {
     return ListView1->topLevelItemCount();
-}
-
-int Form1::selectedPosition() const
-{
-    return SelectedPosition();
 }
 
 QString Form1::selectedName() const
@@ -340,19 +342,14 @@ void Form1::AddCatalogColumn(const QString &header)
     ListView1->setHeaderLabels({header});
 }
 
-void Form1::SetCatalogColumnWidth(int pixels)
+void Form1::SetCatalogColumnWidth(int twips)
 {
-    ListView1->setColumnWidth(0, pixels);
+    ListView1->setColumnWidth(0, Pixels(twips));
 }
 
 int Form1::CatalogSize() const
 {
     return ImageList1.size();
-}
-
-int Form1::CatalogItemCount() const
-{
-    return ListView1->topLevelItemCount();
 }
 
 void Form1::AddCatalogItem(int entry)
@@ -410,7 +407,7 @@ void Form1::ListView1_ItemClick()
 {
     if (ListView1->topLevelItemCount() == 0)
         return;
-    const int position = SelectedPosition();
+    const int position = selectedPosition();
     if (position == 0)
         return;
     try {
@@ -519,12 +516,12 @@ void Form1::Frame1_MouseMove()
     setMousePointer(PointerMode::Default);
 }
 
-int Form1::MousePointer() const
+PointerMode Form1::MousePointer() const
 {
     return m_pointer.mode();
 }
 
-void Form1::setMousePointer(int mode)
+void Form1::setMousePointer(PointerMode mode)
 {
     m_pointer.setMode(mode);
 }

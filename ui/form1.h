@@ -23,7 +23,7 @@ class QTreeWidget;
 // owns the behaviour. The controls and the window's state are its own; each
 // control has its name as objectName. Start-up and close (app/) reach the
 // window only through the few members below.
-class Form1 : public QWidget, private CreationInputs
+class Form1 : public QWidget, public CreationInputs
 {
     Q_OBJECT
 
@@ -33,12 +33,11 @@ public:
     ~Form1() override;
 
     // ---- What start-up does with the window, step by step ----
-    // The catalog list's column: its header text, then its width in pixels.
+    // The catalog list's column: its header text, then its width in twips.
     void AddCatalogColumn(const QString &header);
-    void SetCatalogColumnWidth(int pixels);
-    // The entries of ImageList1, and the items the list holds.
+    void SetCatalogColumnWidth(int twips);
+    // The entries of ImageList1 (the items the list holds: catalogItemCount()).
     int CatalogSize() const;
-    int CatalogItemCount() const;
     // Adds entry `entry` (1-based) of ImageList1 to the list.
     void AddCatalogItem(int entry);
     // Puts the preview of catalog entry `entry` (1-based) into Picture1.
@@ -49,15 +48,21 @@ public:
     // raises has nothing to write.
     void SetOutputFolderText(const QString &text, bool storedAlready = false);
 
-    // The window's single pointer: MousePointer is 0 (the arrow) or 99 (the
-    // custom image MouseIcon, or the arrow while none was loaded).
-    int MousePointer() const;
+    // The window's single pointer: MousePointer is Default (the arrow) or
+    // Custom (the custom image MouseIcon, or the arrow while none was loaded).
+    PointerMode MousePointer() const;
     const std::optional<QCursor> &MouseIcon() const;
     void setMouseIcon(const QCursor &image);
 
     // True once the program must end: the window was closed, or start-up found
     // no presentation program. main() then leaves without showing the window.
     bool ended() const;
+
+    // What the creation reads from the window, at the step that needs it.
+    QString outputFolderText() const override;
+    int catalogItemCount() const override;
+    int selectedPosition() const override;
+    QString selectedName() const override;
 
     // Ends the program at once: no handler of this window runs afterwards.
     void EndProgram();
@@ -97,18 +102,9 @@ protected:
 private:
     void BuildControls();
     void ConnectHandlers();
-    void setMousePointer(int mode);
-    // The 1-based catalog position of the list's selected item; 0 when the
-    // list has no selected item.
-    int SelectedPosition() const;
+    void setMousePointer(PointerMode mode);
     // Device pixels per pixel of the screen the preview is shown on.
     qreal PreviewPixelRatio() const;
-
-    // What the creation reads from the window.
-    QString outputFolderText() const override;
-    int catalogCount() const override;
-    int selectedPosition() const override;
-    QString selectedName() const override;
 
     QTreeWidget *const ListView1;
     QLabel *const Picture1;

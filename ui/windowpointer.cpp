@@ -4,7 +4,7 @@
 
 WindowPointer::WindowPointer(QWidget *window) : m_window(window) {}
 
-void WindowPointer::setMode(int mode)
+void WindowPointer::setMode(PointerMode mode)
 {
     m_mode = mode;
     show();

@@ -12,6 +12,7 @@
 #include "templates/mainhelpers.h"
 #include "ui/form1.h"
 
+#include "catalogpictures.h"
 #include "fakedialogs.h"
 #include "fakeplatform.h"
 #include "fakepresentationprogram.h"
