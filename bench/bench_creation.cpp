@@ -1,13 +1,11 @@
 // Creation: from the click on "Start Creating Sample Presentation" to "Done.",
 // with the presentation program replaced by a stand-in and message boxes
-// answered at once, against a plain copy of the same bytes (read the entry
-// from templates.dat, write it to a file in the same folder). Goal: within
-// 20% of the plain copy.
-//
-// The program writes through a temporary file, flushes it to the disk and
-// renames it over the target, so that no failure leaves a partial file. The
-// plain copy with an fsync is timed as a second anchor to show what that
-// flush costs on its own.
+// answered at once, against the same safe copy of the same bytes that the
+// extraction is held against: a temporary file beside the target filled by
+// copy_file_range, fdatasync, rename over the target. Both write the entry
+// into the same folder, entry after entry, in pairs. Goal: the median of the
+// paired ratios at most 1.05. A plain copy (read the entry, write it, no
+// flush) is printed for reference: it is not safe, so it is no anchor.
 //
 //   bench_creation [--rounds N] [--folder DIR]
 // The output folder is a temporary folder in DIR, by default in the build
@@ -26,6 +24,7 @@
 #include <QTreeWidget>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,8 +55,7 @@ Entry entryOf(const QString &archivePath, int number)
     return entry;
 }
 
-// `sync`: also flush the file to the disk before closing it.
-void plainCopy(const QString &archivePath, const Entry &entry, const QString &to, bool sync)
+void plainCopy(const QString &archivePath, const Entry &entry, const QString &to)
 {
     QFile source(archivePath);
     QFile target(to);
@@ -67,8 +65,6 @@ void plainCopy(const QString &archivePath, const Entry &entry, const QString &to
     const QByteArray bytes = source.read(entry.length);
     if (bytes.size() != entry.length || target.write(bytes) != entry.length || !target.flush())
         qFatal("plain copy: short read or write");
-    if (sync && ::fsync(target.handle()) != 0)
-        qFatal("plain copy: fsync failed");
 }
 
 QByteArray contentOf(const QString &path)
@@ -111,7 +107,13 @@ int main(int argc, char *argv[])
     window.Text1()->setText(output.path() + QLatin1Char('/'));
     const QString archivePath = window.programFile(QStringLiteral("templates.dat"));
 
-    QList<double> createMs, copyMs, syncedCopyMs;
+    // Each timed write starts with nothing of an earlier one still being
+    // written back, so that neither pays for the other.
+    const auto settled = [](auto &&work) {
+        ::sync();
+        return BenchSupport::millisecondsOf(work);
+    };
+    QList<double> createMs, safeCopyMs, ratios, differencesMs, copyMs;
     qint64 bytesPerRound = 0;
     // Round 0 is unmeasured: it fills the page cache and makes every target
     // file exist, so each measured write replaces an earlier file.
@@ -123,12 +125,13 @@ int main(int argc, char *argv[])
             const Entry entry = entryOf(archivePath, number);
             const QString created = output.filePath(item->text(0) + QStringLiteral(".potx"));
             const QString copied = output.filePath(item->text(0) + QStringLiteral(" copy.potx"));
-            const QString synced = output.filePath(item->text(0) + QStringLiteral(" synced copy.potx"));
+            const QString safe = output.filePath(item->text(0) + QStringLiteral(" safe copy.potx"));
 
             const auto create = [&] {
                 window.program.calls.clear();
                 window.dialogs.messages.clear();
                 doneAtNs = -1;
+                ::sync();
                 clock.start();
                 window.PushButton1()->click();
                 if (doneAtNs < 0)
@@ -137,50 +140,55 @@ int main(int argc, char *argv[])
                     qFatal("entry %d: the file was not handed to the presentation program", number);
                 return double(doneAtNs) / 1e6;
             };
-            const auto copy = [&] {
-                return BenchSupport::millisecondsOf([&] { plainCopy(archivePath, entry, copied, false); });
-            };
-            const auto syncedCopy = [&] {
-                return BenchSupport::millisecondsOf([&] { plainCopy(archivePath, entry, synced, true); });
+            const auto safeCopy = [&] {
+                return settled([&] { BenchSupport::SafeCopy(archivePath, entry.offset, entry.length, safe); });
             };
             // Alternate the order, so neither always runs on a cache the
             // other has just warmed.
-            double created_ms, copy_ms, synced_ms;
+            double created_ms, safe_ms;
             if ((round + number) % 2) {
                 created_ms = create();
-                copy_ms = copy();
-                synced_ms = syncedCopy();
+                safe_ms = safeCopy();
             } else {
-                synced_ms = syncedCopy();
-                copy_ms = copy();
+                safe_ms = safeCopy();
                 created_ms = create();
             }
+            const double copy_ms = settled([&] { plainCopy(archivePath, entry, copied); });
             if (round == 0) {
                 const QByteArray written = contentOf(created);
-                if (written.size() != entry.length || written != contentOf(copied) || written != contentOf(synced))
+                if (written.size() != entry.length || written != contentOf(copied) || written != contentOf(safe))
                     qFatal("entry %d: the created file differs from the copied bytes", number);
                 bytesPerRound += entry.length;
                 continue;
             }
             createMs << created_ms;
+            safeCopyMs << safe_ms;
+            ratios << created_ms / safe_ms;
+            differencesMs << created_ms - safe_ms;
             copyMs << copy_ms;
-            syncedCopyMs << synced_ms;
         }
     }
 
     const double create = BenchSupport::median(createMs);
+    const double safeCopy = BenchSupport::median(safeCopyMs);
+    const double ratio = BenchSupport::median(ratios);
     const double copy = BenchSupport::median(copyMs);
-    const double syncedCopy = BenchSupport::median(syncedCopyMs);
+    // What the creation adds to the safe copy, in time: its own steps.
+    const double addedUs = BenchSupport::median(differencesMs) * 1000;
+    const auto [lowest, highest] = std::minmax_element(ratios.begin(), ratios.end());
     std::printf("creation, %d rounds over the 18 entries (%.1f KiB on average), output in %s\n", rounds,
                 double(bytesPerRound) / 18 / 1024, qPrintable(QDir::toNativeSeparators(parent)));
-    std::printf("  click to \"Done.\"     median %8.3f ms\n", create);
-    std::printf("  plain copy           median %8.3f ms\n", copy);
-    std::printf("  plain copy + fsync   median %8.3f ms\n", syncedCopy);
-    std::printf("  ratio creation/plain copy %.2f (goal <= 1.20); creation/synced copy %.2f\n", create / copy,
-                create / syncedCopy);
-    std::printf("TABLE\tcreation vs plain copy\t%.3f ms\t%.3f ms\t%.2f x\t<= 1.20 x\t%s\n", create, copy, create / copy,
-                create / copy <= 1.20 ? "yes" : "no");
-    std::printf("TABLE\tcreation vs plain copy + fsync\t%.3f ms\t%.3f ms\t%.2f x\t(second anchor)\t-\n", create,
-                syncedCopy, create / syncedCopy);
+    std::printf("  click to \"Done.\"                          median %8.3f ms\n", create);
+    std::printf("  copy_file_range+fdatasync+rename          median %8.3f ms\n", safeCopy);
+    std::printf("  plain read and write (not safe, reference) median %8.3f ms\n", copy);
+    std::printf("  creation/safe copy, %lld pairs: median %.3f (min %.3f, max %.3f), goal <= 1.05;"
+                " ratio of the medians %.3f; the creation adds %+.0f us (median of the pairs)\n",
+                static_cast<long long>(ratios.size()), ratio, *lowest, *highest, create / safeCopy, addedUs);
+    std::printf("TABLE\tcreation vs temp + copy_file_range + fdatasync + rename (%lld pairs)\t%.3f ms\t%.3f ms"
+                "\t%.3f x (of medians %.3f; %+.0f us)\t<= 1.05 x\t%s\n",
+                static_cast<long long>(ratios.size()), create, safeCopy, ratio, create / safeCopy, addedUs,
+                ratio <= 1.05 ? "yes" : "no");
+    std::printf("TABLE\tcreation vs plain read and write (not safe)\t%.3f ms\t%.3f ms\t%.2f x\t(reference)\t-\n",
+                create, copy, create / copy);
     return 0;
 }

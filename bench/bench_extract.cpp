@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -42,25 +41,10 @@ void plainCopy(const QString &from, qint64 offset, const QString &to, bool sync 
         ::fsync(target.handle());
 }
 
-// The anchor: what a safe save of these bytes cannot do without. A new file
-// beside the target, the bytes moved by the kernel, fdatasync, rename.
+// The anchor: the safe copy of the same bytes.
 void kernelCopyAndRename(const QString &from, qint64 offset, const QString &to)
 {
-    QByteArray temporary = QFile::encodeName(to) + ".XXXXXX";
-    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
-    const int out = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (in < 0 || out < 0)
-        qFatal("anchor: cannot open files");
-    loff_t position = offset;
-    for (qint64 left = EntrySize; left > 0;) {
-        const ssize_t moved = ::copy_file_range(in, &position, out, nullptr, size_t(left), 0);
-        if (moved <= 0)
-            qFatal("anchor: copy_file_range failed");
-        left -= moved;
-    }
-    if (::fdatasync(out) != 0 || ::close(out) != 0 || ::close(in) != 0
-        || ::rename(temporary.constData(), QFile::encodeName(to).constData()) != 0)
-        qFatal("anchor: cannot finish the file");
+    BenchSupport::SafeCopy(from, offset, EntrySize, to);
 }
 
 double maxOf(const QList<double> &values)

@@ -1,12 +1,16 @@
 #pragma once
 
-// Small helpers shared by the benchmarks: timing, medians, memory figures.
+// Small helpers shared by the benchmarks: timing, medians, memory figures,
+// and the safe copy that writing a template is held against.
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
 
 #include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace BenchSupport {
 
@@ -56,6 +60,28 @@ inline void resetPeakMemory()
     QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
     if (clearRefs.open(QIODevice::WriteOnly))
         clearRefs.write("5");
+}
+
+// What a safe save of `length` bytes at `offset` of `from` cannot do
+// without: a new file beside the target `to`, the bytes moved by the kernel
+// (copy_file_range), fdatasync, rename over the target.
+inline void SafeCopy(const QString &from, qint64 offset, qint64 length, const QString &to)
+{
+    QByteArray temporary = QFile::encodeName(to) + ".XXXXXX";
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    const int out = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (in < 0 || out < 0)
+        qFatal("safe copy: cannot open files");
+    loff_t position = offset;
+    for (qint64 left = length; left > 0;) {
+        const ssize_t moved = ::copy_file_range(in, &position, out, nullptr, size_t(left), 0);
+        if (moved <= 0)
+            qFatal("safe copy: copy_file_range failed");
+        left -= moved;
+    }
+    if (::fdatasync(out) != 0 || ::close(out) != 0 || ::close(in) != 0
+        || ::rename(temporary.constData(), QFile::encodeName(to).constData()) != 0)
+        qFatal("safe copy: cannot finish the file");
 }
 
 } // namespace BenchSupport

@@ -4,8 +4,18 @@
 // text box, three buttons, all in the window's fonts, at 536 x 680; no skin,
 // icon, cursor, settings or check for the presentation program. Shown and
 // ended after its first frame, as the program is.
+//
+// Built a second time with SAMEWIDGETS_WITH_ICON: the same window with the
+// program's window icon, given as start-up gives it (the two small images
+// before the window is shown, all four after its first frame), to tell what
+// the icon costs on a platform from what the program adds.
 
 #include "firstframe.h"
+
+#ifdef SAMEWIDGETS_WITH_ICON
+#include "app/afterfirstframe.h"
+#include "app/applicationicon.h"
+#endif
 
 #include <QApplication>
 #include <QBuffer>
@@ -85,6 +95,10 @@ int main(int argc, char *argv[])
     for (QPushButton *button : {&help, &browse, &start})
         button->setFont(ArialBold(11.25));
 
+#ifdef SAMEWIDGETS_WITH_ICON
+    window.setWindowIcon(ApplicationIcon({32, 48}));
+    AfterFirstFrame(&window, [&window] { window.setWindowIcon(ApplicationIcon({32, 48, 128, 256})); });
+#endif
     BenchSupport::FirstFrame firstFrame(&window);
     window.show();
     return application.exec();
