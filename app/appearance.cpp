@@ -72,19 +72,3 @@ void ApplySkin(QWidget *form, SkinFramework &engine, const QString &programFolde
     engine.SetOption(SkinFramework::Option::Dispatch10, true);
     engine.ApplyWindow(form);
 }
-
-void SetApplicationTitle(const QString &productName)
-{
-    QString title = productName;
-    while (title.size() > ApplicationTitleMaxLength) {
-        const qsizetype lastSpace = title.lastIndexOf(QLatin1Char(' '));
-        if (lastSpace < 0) {
-            throw Failure(QStringLiteral("The application title \"%1\" is longer than %2 characters "
-                                         "and has no space to cut it at.")
-                              .arg(title)
-                              .arg(ApplicationTitleMaxLength));
-        }
-        title.truncate(lastSpace);
-    }
-    SetApplicationTitleText(title);
-}

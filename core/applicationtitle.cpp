@@ -1,5 +1,7 @@
 #include "core/applicationtitle.h"
 
+#include "core/failure.h"
+
 namespace {
 QString &title()
 {
@@ -16,4 +18,20 @@ QString ApplicationTitle()
 void SetApplicationTitleText(const QString &text)
 {
     title() = text;
+}
+
+void SetApplicationTitle(const QString &productName)
+{
+    QString shortened = productName;
+    while (shortened.size() > ApplicationTitleMaxLength) {
+        const qsizetype lastSpace = shortened.lastIndexOf(QLatin1Char(' '));
+        if (lastSpace < 0) {
+            throw Failure(QStringLiteral("The application title \"%1\" is longer than %2 characters "
+                                         "and has no space to cut it at.")
+                              .arg(shortened)
+                              .arg(ApplicationTitleMaxLength));
+        }
+        shortened.truncate(lastSpace);
+    }
+    SetApplicationTitleText(shortened);
 }

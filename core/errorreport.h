@@ -1,5 +1,8 @@
 #pragma once
 
+// The error report of the reporting handlers (its text and the box that shows
+// it) and HandlerSteps, the numbered-step runner that reports each failing step.
+
 #include <QString>
 
 #include <functional>

@@ -1,5 +1,8 @@
 #pragma once
 
+// RequirePowerPoint keeps its name in both editions: it checks for LibreOffice
+// Impress on Linux and for PowerPoint on Windows (presentationprogram.h).
+
 class Dialogs;
 class PresentationProgram;
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// The routine keeps its name in both editions: the presentation program is
+// LibreOffice Impress on Linux and PowerPoint on Windows (presentationprogram.h).
+
 #include <QString>
 
 class HandlerSteps;
