@@ -67,7 +67,8 @@ public:
         // The starting folder when it is there; otherwise the home folder, as
         // the program started from a menu would have it.
         const bool startThere = !initialFolder.isEmpty() && QFileInfo(initialFolder).isDir();
-        const QString start = startThere ? QFileInfo(initialFolder).absoluteFilePath() : QDir::homePath();
+        const QString start =
+            startThere ? QDir::cleanPath(QFileInfo(initialFolder).absoluteFilePath()) : QDir::homePath();
         select(start);
         // The folders above the starting one are read in the background and
         // sorted as they come, which moves its row: it is brought back into
