@@ -51,10 +51,10 @@ int CaptionWidth(const QString &caption, const QWidget *box)
 // text and an OK button below, fixed in size, with the text's lines as written
 // and the whole caption in the title bar. Built from a plain dialog so that
 // its size is ours to set.
-class MessageBox : public QDialog
+class MessageDialog : public QDialog
 {
 public:
-    MessageBox(QWidget *owner, const QString &caption, const QString &text, bool warning)
+    MessageDialog(QWidget *owner, const QString &caption, const QString &text, bool warning)
         : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                              | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
           m_text(new QLabel(text, this)),
@@ -191,6 +191,6 @@ void QtDialogs::showMessage(const QString &text, const QString &caption, Icon ic
     }
     if (!owner)
         owner = QApplication::activeWindow();
-    MessageBox box(owner, caption, DisplayText(text), icon == Icon::Warning);
+    MessageDialog box(owner, caption, DisplayText(text), icon == Icon::Warning);
     box.exec();
 }
