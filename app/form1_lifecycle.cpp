@@ -10,10 +10,14 @@
 #include "core/platform.h"
 #include "core/settingsstore.h"
 #include "host/isinstalled.h"
+#include "host/presentationprogram.h"
 #include "templates/mainhelpers.h"
 #include "ui/form1.h"
 
 #include <QSettings>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -101,4 +105,13 @@ void Form1Lifecycle::Form_Unload(bool &Cancel)
     Q_UNUSED(Cancel);
     // Nothing is written at close: both settings were stored when they changed.
     m_form.EndProgram();
+    // A call to the presentation program still under way (the window waiting
+    // for it, or one given up on) has a thread inside the office's libraries.
+    // The way out through the event loops would first finish the interrupted
+    // run, and the tear-down of those libraries at exit could wait on that
+    // thread or pull memory from under it: the process ends here instead.
+    if (m_presentationProgram.callsUnderWay()) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
 }
