@@ -18,6 +18,8 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <csignal>
+
 #include <unistd.h>
 
 namespace {
@@ -40,6 +42,7 @@ private slots:
     void eachConnectionReachesTheSameOffice();
     void fileTheOfficeCannotLoad_data();
     void fileTheOfficeCannotLoad();
+    void callsToAnOfficeThatDiedFailAtOnce();
 
 private:
     std::unique_ptr<OfficeAutomation::Desktop> connectToOffice(int timeoutMs);
@@ -112,7 +115,7 @@ void TestOfficeAutomation::nothingListensBeforeTheOfficeStarts()
     Reach reach = Reach::Connected;
     std::string message;
     QVERIFY(!m_connector->connect(m_pipe, reach, message));
-    QCOMPARE(int(reach), int(Reach::NotListening));
+    QVERIFY2(reach == Reach::NotListening, message.c_str());
     QVERIFY(!message.empty());
 
     m_office.setProgram(QStandardPaths::findExecutable(QStringLiteral("soffice")));
@@ -187,6 +190,39 @@ void TestOfficeAutomation::fileTheOfficeCannotLoad()
     qInfo("%s", outcome.message.c_str());
     QVERIFY2(QString::fromStdString(outcome.message).contains(reason), outcome.message.c_str());
     QVERIFY2(!QString::fromStdString(outcome.message).contains(QStringLiteral(".cxx:")), outcome.message.c_str());
+}
+
+// Last: the office is gone afterwards.
+void TestOfficeAutomation::callsToAnOfficeThatDiedFailAtOnce()
+{
+    auto desktop = connectToOffice(5000);
+    QVERIFY(desktop);
+    OfficeAutomation::Outcome outcome;
+    auto document = desktop->load(m_template.toStdString(), outcome);
+    QVERIFY2(outcome.ok, outcome.message.c_str());
+    QVERIFY(document);
+
+    // Gone at once, as when it crashes.
+    for (const pid_t pid : OfficeProcesses::withArgument(m_profile))
+        ::kill(pid, SIGKILL);
+    QTRY_VERIFY(OfficeProcesses::withArgument(m_profile).isEmpty());
+
+    QElapsedTimer clock;
+    clock.start();
+    const OfficeAutomation::Outcome shown = document->show();
+    QVERIFY(!shown.ok);
+    QVERIFY(!shown.message.empty());
+    OfficeAutomation::Outcome loaded{true, {}};
+    QVERIFY(!desktop->load(m_template.toStdString(), loaded));
+    QVERIFY(!loaded.ok);
+    // Through the socket it left behind, nothing answers any more.
+    Reach reach = Reach::Connected;
+    std::string message;
+    QVERIFY(!m_connector->connect(m_pipe, reach, message));
+    QVERIFY(reach != Reach::Connected);
+    QVERIFY(!message.empty());
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    qInfo("show: %s; load: %s", shown.message.c_str(), loaded.message.c_str());
 }
 
 QTEST_GUILESS_MAIN(TestOfficeAutomation)

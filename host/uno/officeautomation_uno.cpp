@@ -30,6 +30,7 @@
 #include <rtl/ustring.hxx>
 
 #include <cctype>
+#include <csignal>
 #include <mutex>
 #include <vector>
 
@@ -303,5 +304,9 @@ extern "C" SAL_DLLPUBLIC_EXPORT OfficeAutomation::Connector *tamberlyn_office_co
 {
     if (interfaceVersion != OfficeAutomation::InterfaceVersion || !officeProgramFolder)
         return nullptr;
+    // A write to the pipe of an office that has gone raises SIGPIPE, which
+    // would end the whole program; ignored, the write fails and the bridge
+    // reports the office gone.
+    std::signal(SIGPIPE, SIG_IGN);
     return new UnoConnector(officeProgramFolder);
 }
