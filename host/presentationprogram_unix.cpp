@@ -20,6 +20,7 @@
 #include <QRandomGenerator>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -180,8 +181,12 @@ Waited CallWithin(const QDeadlineTimer &deadline, const CallCount &underWay, std
                     QMetaObject::invokeMethod(
                         waiter, [waiter] { waiter->exit(CallAnswered); }, Qt::QueuedConnection);
             }
-            if (givenUp && afterGivingUp)
-                afterGivingUp();
+            try {
+                if (givenUp && afterGivingUp)
+                    afterGivingUp();
+            } catch (...) {
+                // No one waits for it any more: there is no one to tell.
+            }
             afterGivingUp = nullptr;
             --*underWay;
         }).detach();
@@ -190,9 +195,9 @@ Waited CallWithin(const QDeadlineTimer &deadline, const CallCount &underWay, std
         throw Failure(
             QStringLiteral("LibreOffice Impress could not be called: %1").arg(QString::fromLocal8Bit(error.what())));
     }
-    const qint64 remaining = deadline.remainingTime();
-    QTimer::singleShot(std::chrono::milliseconds(remaining < 0 ? 0 : remaining), &loop,
-                       [&loop] { loop.exit(CallTimedOut); });
+    if (!deadline.isForever())
+        QTimer::singleShot(std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())), &loop,
+                           [&loop] { loop.exit(CallTimedOut); });
     const int code = loop.exec();
     const std::lock_guard<std::mutex> lock(share->mutex);
     share->waiter = nullptr;
