@@ -366,6 +366,8 @@ public:
         const auto tryUntilAccepted =
             [connector = m_connector, connection, pipe = m_pipeName.toStdString(), socketPath, deadline,
              interval = std::chrono::milliseconds(m_setup.retryIntervalMs)](CallShare &share) {
+                // Meanwhile the office starts and makes its pipe.
+                connector->prepare();
                 for (;;) {
                     connection->socket = LookAtPipe(socketPath);
                     if (connection->socket == PipeSocket::Own) {

@@ -112,6 +112,8 @@ std::unique_ptr<OfficeAutomation::Desktop> TestOfficeAutomation::connectToOffice
 
 void TestOfficeAutomation::nothingListensBeforeTheOfficeStarts()
 {
+    // Our own side made ready first, as while an office starts.
+    m_connector->prepare();
     Reach reach = Reach::Connected;
     std::string message;
     QVERIFY(!m_connector->connect(m_pipe, reach, message));

@@ -246,6 +246,15 @@ class UnoConnector : public OfficeAutomation::Connector
 public:
     explicit UnoConnector(std::string programFolder) : m_programFolder(std::move(programFolder)) {}
 
+    void prepare() override
+    {
+        try {
+            LocalContext(m_programFolder);
+        } catch (...) {
+            // connect() meets it again, and says what it is.
+        }
+    }
+
     std::unique_ptr<OfficeAutomation::Desktop> connect(const std::string &pipeName, Reach &reach,
                                                        std::string &message) override
     {

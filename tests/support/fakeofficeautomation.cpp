@@ -78,6 +78,9 @@ class FakeConnector : public OfficeAutomation::Connector
 public:
     explicit FakeConnector(std::shared_ptr<FakeOffice> office) : m_office(std::move(office)) {}
 
+    // Nothing to make ready, and nothing reaches the office.
+    void prepare() override {}
+
     std::unique_ptr<OfficeAutomation::Desktop> connect(const std::string &pipeName, Reach &reach,
                                                        std::string &message) override
     {
