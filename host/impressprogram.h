@@ -18,7 +18,9 @@
 // uses alive until it comes back by itself; the office is never ended.
 //
 // Before anything is sent through the pipe, its socket must be a socket (not
-// a link) owned by this user: another user could otherwise listen on it.
+// a link) owned by this user: another user could otherwise listen on it. When
+// its path is taken at the launch, the office is told to accept on a pipe of
+// a name no one can guess, kept for the rest of the run.
 
 #include "host/presentationprogram.h"
 
