@@ -18,7 +18,9 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <atomic>
 #include <csignal>
+#include <thread>
 
 #include <unistd.h>
 
@@ -42,6 +44,7 @@ private slots:
     void eachConnectionReachesTheSameOffice();
     void fileTheOfficeCannotLoad_data();
     void fileTheOfficeCannotLoad();
+    void aStoppedOfficeHoldsCallsButNotReleases();
     void callsToAnOfficeThatDiedFailAtOnce();
 
 private:
@@ -192,6 +195,51 @@ void TestOfficeAutomation::fileTheOfficeCannotLoad()
     qInfo("%s", outcome.message.c_str());
     QVERIFY2(QString::fromStdString(outcome.message).contains(reason), outcome.message.c_str());
     QVERIFY2(!QString::fromStdString(outcome.message).contains(QStringLiteral(".cxx:")), outcome.message.c_str());
+}
+
+void TestOfficeAutomation::aStoppedOfficeHoldsCallsButNotReleases()
+{
+    auto desktop = connectToOffice(5000);
+    QVERIFY(desktop);
+    OfficeAutomation::Outcome outcome;
+    std::shared_ptr<OfficeAutomation::Document> document = desktop->load(m_template.toStdString(), outcome);
+    QVERIFY2(outcome.ok, outcome.message.c_str());
+
+    // Stopped, as a hung office is; resumed whatever happens here.
+    struct Stopped
+    {
+        explicit Stopped(const QList<pid_t> &pids) : offices(pids)
+        {
+            for (const pid_t pid : offices)
+                ::kill(pid, SIGSTOP);
+        }
+        ~Stopped()
+        {
+            for (const pid_t pid : offices)
+                ::kill(pid, SIGCONT);
+        }
+        QList<pid_t> offices;
+    };
+    auto stopped = std::make_unique<Stopped>(OfficeProcesses::withArgument(m_profile));
+    QVERIFY(!stopped->offices.isEmpty());
+
+    // A call does not come back while the office is stopped...
+    const auto shown = std::make_shared<std::atomic<bool>>(false);
+    std::thread([document, shown] {
+        document->show();
+        *shown = true;
+    }).detach();
+    document.reset();
+    QTest::qWait(1000);
+    QVERIFY(!*shown);
+    // ...but letting go of what we hold does not wait for the office.
+    QElapsedTimer clock;
+    clock.start();
+    desktop.reset();
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+
+    stopped.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(*shown, 10000);
 }
 
 // Last: the office is gone afterwards.
