@@ -108,8 +108,8 @@ void Form1Lifecycle::Form_Unload(bool &Cancel)
     // A call to the presentation program still under way (the window waiting
     // for it, or one given up on) has a thread inside the office's libraries.
     // The way out through the event loops would first finish the interrupted
-    // run, and the tear-down of those libraries at exit could wait on that
-    // thread or pull memory from under it: the process ends here instead.
+    // run, and those libraries are not made to be torn down at exit under a
+    // thread still inside them: the process ends here instead.
     if (m_presentationProgram.callsUnderWay()) {
         std::fflush(nullptr);
         std::_Exit(0);

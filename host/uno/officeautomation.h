@@ -70,7 +70,9 @@ public:
     virtual void prepare() = 0;
 
     // One attempt to reach the office that accepts connections on the pipe
-    // `pipeName`, and to take hold of its desktop. Does not wait.
+    // `pipeName`, and to take hold of its desktop. Does not wait for an office
+    // that is starting; one that is stopped or hung holds it (the caller bounds
+    // that wait).
     virtual std::unique_ptr<Desktop> connect(const std::string &pipeName, Reach &reach, std::string &message) = 0;
 };
 
