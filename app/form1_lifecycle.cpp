@@ -10,8 +10,12 @@
 #include "core/platform.h"
 #include "core/settingsstore.h"
 #include "host/isinstalled.h"
+#include "host/presentationprogram.h"
 #include "templates/mainhelpers.h"
 #include "ui/form1.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 Form1Lifecycle::Form1Lifecycle(Form1 &form, const Environment &environment, PresentationProgram &presentationProgram)
     : m_form(form),
@@ -81,4 +85,13 @@ void Form1Lifecycle::Form_Unload(bool &Cancel)
     Q_UNUSED(Cancel);
     // Nothing is written at close: both settings were stored when they changed.
     m_form.EndProgram();
+    // A call to the presentation program still under way (the window waiting
+    // for it, or one given up on) has a thread inside the office's libraries.
+    // The way out through the event loops would first finish the interrupted
+    // run, and those libraries are not made to be torn down at exit under a
+    // thread still inside them: the process ends here instead.
+    if (m_presentationProgram.callsUnderWay()) {
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
 }

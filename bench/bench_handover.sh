@@ -28,27 +28,9 @@ soffice=$(command -v soffice) || { echo "LibreOffice is not installed" >&2; exit
 
 work=$(mktemp -d)
 profile="$work/profile"
+# shellcheck source=../tests/e2e/officeprocesses.sh
+source "$(dirname "$(readlink -f "$0")")/../tests/e2e/officeprocesses.sh"
 pid=
-office_pids() {
-    local entry
-    for entry in /proc/[0-9]*; do
-        { tr '\0' '\n' <"$entry/cmdline"; } 2>/dev/null | grep -qxF -- "-env:UserInstallation=file://$profile" \
-            && echo "${entry#/proc/}"
-    done
-    return 0
-}
-# Ends the office the way a person would (Ctrl+Q in one of its windows), so
-# that it starts the next time without a recovery of documents.
-end_office() {
-    local window
-    window=$(xdotool search --name ' - LibreOffice Impress$' 2>/dev/null | head -n 1 || true)
-    [ -n "$window" ] && xdotool windowactivate --sync "$window" key ctrl+q >/dev/null 2>&1
-    for _ in $(seq 200); do [ -z "$(office_pids)" ] && return 0; sleep 0.05; done
-    local office
-    for office in $(office_pids); do kill "$office" 2>/dev/null || true; done
-    for _ in $(seq 100); do [ -z "$(office_pids)" ] && return 0; sleep 0.05; done
-    for office in $(office_pids); do kill -9 "$office" 2>/dev/null || true; done
-}
 end_program() {
     if [ -n "$pid" ]; then
         kill "$pid" 2>/dev/null || true
@@ -61,7 +43,7 @@ cleanup() {
     set +e
     end_program
     end_office
-    rm -f "/tmp/OSL_PIPE_$(id -u)_tamberlyn-$(id -u)-$(printf '%s' "file://$profile" | sha1sum | cut -c1-12)"
+    for pipe in $(office_pipes); do rm -f "$pipe"; done
     rm -rf "$work"
 }
 trap cleanup EXIT

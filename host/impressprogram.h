@@ -10,6 +10,17 @@
 //   show     shows that window maximized and in front
 //   release  lets go of every reference; the document and the office stay.
 // The automation itself lives in a module loaded at the first obtain().
+//
+// An office can be busy, stopped or hung, and a call to it then does not come
+// back. Each call that can wait (each connection, the load, the show) runs on
+// a thread of its own while the window goes on handling its events, and the
+// window waits for it only up to a bound. A call given up on keeps what it
+// uses alive until it comes back by itself; the office is never ended.
+//
+// Before anything is sent through the pipe, its socket must be a socket (not
+// a link) owned by this user: another user could otherwise listen on it. When
+// its path is taken at the launch, the office is told to accept on a pipe of
+// a name no one can guess, kept for the rest of the run.
 
 #include "host/presentationprogram.h"
 
@@ -28,10 +39,15 @@ struct ImpressSetup
     QString pipeName;
     // The office's user profile as a file URL; empty: the user's own.
     QString profileUrl;
+    // The folder of the office's pipe sockets; empty: OfficePipeFolder().
+    QString pipeFolder;
     // How long obtain() waits for a starting office to accept, and how often
-    // it tries meanwhile. Window messages are dispatched while it waits.
+    // it tries meanwhile; how long loading and showing the document may take.
+    // Window messages are dispatched while it waits.
     int connectTimeoutMs = 30000;
     int retryIntervalMs = 10;
+    int loadTimeoutMs = 60000;
+    int showTimeoutMs = 60000;
     // Brings in the automation for the office installed in the given program
     // folder. Throws Failure when it cannot.
     std::function<std::unique_ptr<OfficeAutomation::Connector>(const QString &officeProgramFolder)> loadAutomation;
@@ -44,6 +60,14 @@ struct ImpressSetup
 ImpressSetup DefaultImpressSetup();
 
 std::unique_ptr<PresentationProgram> ImpressPresentationProgram(ProcessStarter &processes, ImpressSetup setup);
+
+// Where the office makes the socket of a pipe: the first writable of /tmp
+// and /var/tmp.
+QString OfficePipeFolder();
+
+// The socket of the pipe `pipeName` of the user with the id `uid`, as the
+// office names it: <folder>/OSL_PIPE_<uid>_<pipeName>.
+QString OfficePipeSocket(const QString &folder, unsigned uid, const QString &pipeName);
 
 // The office's program folder for the soffice found on the search path (its
 // links followed), or the empty text.

@@ -37,6 +37,12 @@ public:
 
     // Takes hold of the program. Throws Failure when it cannot be found.
     virtual std::unique_ptr<PresentationSession> obtain() = 0;
+
+    // Whether a call to the program is still under way: one the window is
+    // waiting for, or one given up on that has not come back yet. Its thread
+    // is then inside the program's libraries, and the process must not tear
+    // them down around it when it ends.
+    virtual bool callsUnderWay() const { return false; }
 };
 
 // This platform's presentation program, started through `processes`.

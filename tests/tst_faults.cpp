@@ -18,6 +18,7 @@
 #include "filebytes.h"
 #include "guards.h"
 #include "needsroot.h"
+#include "socketfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -306,10 +307,13 @@ void TestFaults::awkwardOutputFolder()
                                   QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     const EnvironmentVariableGuard path("PATH", bin.toUtf8());
     const std::unique_ptr<ProcessStarter> processes = PlatformProcessStarter();
-    FakeOffice office;
+    const std::shared_ptr<FakeOffice> office = FakeOffice::create();
     ImpressSetup setup;
     setup.pipeName = QStringLiteral("tamberlyn-test");
-    setup.loadAutomation = [&](const QString &) { return office.connector(); };
+    setup.pipeFolder = m_dir->path();
+    const SocketFile pipe(OfficePipeSocket(setup.pipeFolder, getuid(), setup.pipeName));
+    QVERIFY(pipe.isValid());
+    setup.loadAutomation = [&](const QString &) { return office->connector(); };
     const std::unique_ptr<PresentationProgram> impress = ImpressPresentationProgram(*processes, std::move(setup));
     m_inputs.folder = folder + QLatin1Char('/');
     CreateSamplePresentation(m_inputs, environment(), *impress, m_busy, QStringLiteral("PushButton1_Click"));
@@ -318,9 +322,9 @@ void TestFaults::awkwardOutputFolder()
     QCOMPARE(m_dialogs.texts(), QStringList{QStringLiteral("Done.")});
     QCOMPARE(readAll(written), entry(2));
     // The path reaches the office as one value, never as an argument.
-    QCOMPARE(office.calls, (QStringList{QStringLiteral("connect tamberlyn-test"), QStringLiteral("load ") + written,
-                                        QStringLiteral("show"), QStringLiteral("release document"),
-                                        QStringLiteral("release desktop")}));
+    QCOMPARE(office->calls(), (QStringList{QStringLiteral("connect tamberlyn-test"), QStringLiteral("load ") + written,
+                                           QStringLiteral("show"), QStringLiteral("release document"),
+                                           QStringLiteral("release desktop")}));
     const auto recordedCalls = [&] {
         QStringList result;
         for (const QFileInfo &call : QDir(calls).entryInfoList(QDir::Files))

@@ -2,20 +2,28 @@
 // process starter and a fake automation object stand in for the office, so
 // that each step of the hand-over, and each of its failures, is seen exactly.
 
+#include "core/environment.h"
 #include "core/errorreport.h"
 #include "core/failure.h"
+#include "core/programfolder.h"
 #include "host/impressprogram.h"
 #include "host/isinstalled.h"
 #include "host/openinpowerpoint.h"
+#include "templates/creationworkflow.h"
 
+#include "archivewriter.h"
 #include "fakedialogs.h"
 #include "fakeofficeautomation.h"
 #include "fakeplatform.h"
 #include "filebytes.h"
 #include "guards.h"
+#include "needsroot.h"
+#include "socketfile.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -45,6 +53,19 @@ QList<int> reportedLines(const FakeDialogs &dialogs)
     return lines;
 }
 
+// The creation's view of the window: the second template, into a folder.
+struct Inputs : CreationInputs
+{
+    QString folder;
+    QString outputFolderText() const override { return folder; }
+    int catalogCount() const override { return 18; }
+    int selectedPosition() const override { return 2; }
+    QString selectedName() const override { return QStringLiteral("Blue Swoosh"); }
+};
+
+// The user nobody: another user than root or the one running the tests.
+constexpr uid_t OtherUser = 65534;
+
 } // namespace
 
 class TestImpressProgram : public QObject
@@ -53,6 +74,7 @@ class TestImpressProgram : public QObject
 
 private slots:
     void init();
+    void cleanup();
 
     void presenceLooksAtTheOfficesFilesOnly_data();
     void presenceLooksAtTheOfficesFilesOnly();
@@ -64,21 +86,39 @@ private slots:
     void waitsForAStartingOfficeWithoutBlockingTheWindow();
     void automationIsLoadedOnceAtTheFirstCreation();
     void defaultSetup();
+    void aCallThatDoesNotComeBackIsGivenUp_data();
+    void aCallThatDoesNotComeBackIsGivenUp();
+    void anOfficeThatWakesUpLaterFindsNothingFreed();
+    void pipeThatIsNotTheUsersOwnIsNeverUsed_data();
+    void pipeThatIsNotTheUsersOwnIsNeverUsed();
+    void pipeTakenBeforeTheLaunchIsAvoided_data();
+    void pipeTakenBeforeTheLaunchIsAvoided();
+    void closingTheWindowEndsTheWaitAtOnce();
 
 private:
     std::unique_ptr<PresentationProgram> program();
     // A file-system office: soffice and, with `impress`, Impress's files.
     QString makeOffice(bool impress);
     void handOver(const QString &path = Path);
+    // Makes `path` what the row names: "link" (to a socket of ours), "file",
+    // "other user's socket". False when it could not.
+    bool occupy(const QString &path, const QString &what);
+    QString pipeSocket(const QString &pipeName = Pipe) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     FakeProcessStarter m_processes;
-    FakeOffice m_office;
+    std::shared_ptr<FakeOffice> m_office;
+    // The socket a listening office leaves, and the things tests put in its way.
+    std::unique_ptr<SocketFile> m_pipe;
+    std::vector<std::unique_ptr<SocketFile>> m_otherSockets;
     FakeDialogs m_dialogs;
     int m_automationLoads = 0;
     QString m_automationFolder;
     QString m_automationFailure;
     int m_timeoutMs = 30000;
+    int m_loadTimeoutMs = 60000;
+    int m_showTimeoutMs = 60000;
+    std::unique_ptr<PresentationProgram> m_program;
 };
 
 void TestImpressProgram::init()
@@ -86,13 +126,52 @@ void TestImpressProgram::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_processes = FakeProcessStarter();
-    m_office = FakeOffice();
+    m_office = FakeOffice::create();
     m_dialogs = FakeDialogs();
     m_automationLoads = 0;
     m_automationFolder.clear();
     m_automationFailure.clear();
     m_timeoutMs = 30000;
+    m_loadTimeoutMs = 60000;
+    m_showTimeoutMs = 60000;
     m_processes.executables.insert(QStringLiteral("soffice"), makeOffice(true));
+    m_pipe = std::make_unique<SocketFile>(pipeSocket());
+    QVERIFY(m_pipe->isValid());
+}
+
+void TestImpressProgram::cleanup()
+{
+    // A call given up on comes back once the office answers; none may be
+    // left inside the fake office for the next test.
+    m_office->release();
+    QVERIFY(m_office->waitUntilIdle(10000));
+    if (m_program)
+        QTRY_VERIFY(!m_program->callsUnderWay());
+    m_program.reset();
+    m_otherSockets.clear();
+    m_pipe.reset();
+}
+
+QString TestImpressProgram::pipeSocket(const QString &pipeName) const
+{
+    return OfficePipeSocket(m_dir->path(), getuid(), pipeName);
+}
+
+bool TestImpressProgram::occupy(const QString &path, const QString &what)
+{
+    QFile::remove(path);
+    if (what == QLatin1String("link")) {
+        auto own = std::make_unique<SocketFile>(m_dir->filePath(QStringLiteral("own-socket")));
+        const bool made = own->isValid() && QFile::link(own->path(), path);
+        m_otherSockets.push_back(std::move(own));
+        return made;
+    }
+    if (what == QLatin1String("file"))
+        return writeFile(path, "");
+    auto other = std::make_unique<SocketFile>(path);
+    const bool made = other->isValid() && ::chown(QFile::encodeName(path).constData(), OtherUser, OtherUser) == 0;
+    m_otherSockets.push_back(std::move(other));
+    return made;
 }
 
 QString TestImpressProgram::makeOffice(bool impress)
@@ -112,14 +191,17 @@ std::unique_ptr<PresentationProgram> TestImpressProgram::program()
 {
     ImpressSetup setup;
     setup.pipeName = Pipe;
+    setup.pipeFolder = m_dir->path();
     setup.connectTimeoutMs = m_timeoutMs;
+    setup.loadTimeoutMs = m_loadTimeoutMs;
+    setup.showTimeoutMs = m_showTimeoutMs;
     setup.retryIntervalMs = 5;
     setup.loadAutomation = [this](const QString &officeProgramFolder) {
         ++m_automationLoads;
         m_automationFolder = officeProgramFolder;
         if (!m_automationFailure.isEmpty())
             throw Failure(m_automationFailure);
-        return m_office.connector();
+        return m_office->connector();
     };
     return ImpressPresentationProgram(m_processes, std::move(setup));
 }
@@ -173,7 +255,7 @@ void TestImpressProgram::presenceLooksAtTheOfficesFilesOnly()
     // Nothing started, nothing of the office loaded.
     QVERIFY(m_processes.starts.isEmpty());
     QCOMPARE(m_automationLoads, 0);
-    QVERIFY(m_office.calls.isEmpty());
+    QVERIFY(m_office->calls().isEmpty());
 }
 
 void TestImpressProgram::launchStartsTheOfficeAcceptingOnThePipe_data()
@@ -189,7 +271,8 @@ void TestImpressProgram::launchStartsTheOfficeAcceptingOnThePipe()
     ImpressSetup setup;
     setup.pipeName = Pipe;
     setup.profileUrl = profile;
-    setup.loadAutomation = [this](const QString &) { return m_office.connector(); };
+    setup.pipeFolder = m_dir->path();
+    setup.loadAutomation = [this](const QString &) { return m_office->connector(); };
     ImpressPresentationProgram(m_processes, std::move(setup))->launch();
 
     QStringList expected{QStringLiteral("--nologo"), QStringLiteral("--nodefault"), QStringLiteral("--norestore"),
@@ -202,23 +285,23 @@ void TestImpressProgram::launchStartsTheOfficeAcceptingOnThePipe()
     QCOMPARE(m_processes.starts[0].workingFolder, QStringLiteral("/"));
     QCOMPARE(m_processes.starts[0].show, ProcessStarter::Show::Maximized);
     // Starting is all: the office is reached at the next step.
-    QVERIFY(m_office.calls.isEmpty());
+    QVERIFY(m_office->calls().isEmpty());
 }
 
 void TestImpressProgram::handOverRunsEachStepInOrder()
 {
     QStringList order;
     m_processes.onStart = [&] { order << QStringLiteral("116 start"); };
-    m_office.onConnect = [&] { order << QStringLiteral("118 connect"); };
+    m_office->onConnect = [&] { order << QStringLiteral("118 connect"); };
     // A folder name that looks like an option stays a path.
     const QString path = QStringLiteral("/home/u/-o --headless/$(id)/../Blue Swoosh.potx");
     handOver(path);
 
     QVERIFY2(m_dialogs.messages.isEmpty(), qPrintable(m_dialogs.texts().join(QLatin1Char('\n'))));
     QCOMPARE(order, (QStringList{"116 start", "118 connect"}));
-    QCOMPARE(m_office.calls, (QStringList{"connect tamberlyn-test", "load /home/u/-o --headless/Blue Swoosh.potx",
-                                          "show", "release document", "release desktop"}));
-    QCOMPARE(m_office.held, 0);
+    QCOMPARE(m_office->calls(), (QStringList{"connect tamberlyn-test", "load /home/u/-o --headless/Blue Swoosh.potx",
+                                             "show", "release document", "release desktop"}));
+    QCOMPARE(m_office->held(), 0);
     QCOMPARE(m_automationFolder, QFileInfo(m_processes.executables.value(QStringLiteral("soffice"))).path());
 }
 
@@ -267,13 +350,13 @@ void TestImpressProgram::failuresAreReportedAtTheirLine()
         m_automationFailure = QStringLiteral("The connection to LibreOffice Impress could not be made: "
                                              "tamberlyn-uno.so: cannot open");
     else if (fault == QLatin1String("connection refused"))
-        m_office.connectFailure = QStringLiteral("Connection refused");
+        m_office->connectFailure = QStringLiteral("Connection refused");
     else if (fault == QLatin1String("never listens"))
-        m_office.notListeningFor = -1, m_timeoutMs = 100;
+        m_office->setNotListeningFor(-1), m_timeoutMs = 100;
     else if (fault == QLatin1String("load fails"))
-        m_office.loadFailure = QStringLiteral("the file does not exist");
+        m_office->loadFailure = QStringLiteral("the file does not exist");
     else if (fault == QLatin1String("show fails"))
-        m_office.showFailure = QStringLiteral("the window is gone");
+        m_office->showFailure = QStringLiteral("the window is gone");
 
     handOver();
 
@@ -282,26 +365,26 @@ void TestImpressProgram::failuresAreReportedAtTheirLine()
     for (const FakeDialogs::Message &message : m_dialogs.messages)
         QCOMPARE(message.caption, QStringLiteral("Application Error"));
     if (fault == QLatin1String("never listens")) {
-        QVERIFY(m_office.calls.size() > 2);
-        QVERIFY(!m_office.calls.filter(QStringLiteral("load")).size());
+        QVERIFY(m_office->calls().size() > 2);
+        QVERIFY(!m_office->calls().filter(QStringLiteral("load")).size());
     } else {
-        QCOMPARE(m_office.calls, calls);
+        QCOMPARE(m_office->calls(), calls);
     }
     // Whatever failed, nothing is left held.
-    QCOMPARE(m_office.held, 0);
+    QCOMPARE(m_office->held(), 0);
     QCOMPARE(m_processes.starts.size(), 1);
 }
 
 void TestImpressProgram::waitsForAStartingOfficeWithoutBlockingTheWindow()
 {
-    m_office.notListeningFor = 5;
+    m_office->setNotListeningFor(5);
     bool dispatched = false;
     QTimer::singleShot(0, this, [&] { dispatched = true; });
     handOver();
     QVERIFY(m_dialogs.messages.isEmpty());
-    QCOMPARE(m_office.calls.filter(QStringLiteral("connect")).size(), 6);
+    QCOMPARE(m_office->calls().filter(QStringLiteral("connect")).size(), 6);
     QVERIFY2(dispatched, "window messages wait while the office starts");
-    QCOMPARE(m_office.calls.last(), QStringLiteral("release desktop"));
+    QCOMPARE(m_office->calls().last(), QStringLiteral("release desktop"));
 }
 
 void TestImpressProgram::automationIsLoadedOnceAtTheFirstCreation()
@@ -315,9 +398,9 @@ void TestImpressProgram::automationIsLoadedOnceAtTheFirstCreation()
         OpenInPowerPoint(Path, *impress, steps);
     }
     QCOMPARE(m_automationLoads, 1);
-    QCOMPARE(m_office.calls.filter(QStringLiteral("connect")).size(), 2);
+    QCOMPARE(m_office->calls().filter(QStringLiteral("connect")).size(), 2);
     QCOMPARE(m_processes.starts.size(), 3);
-    QCOMPARE(m_office.held, 0);
+    QCOMPARE(m_office->held(), 0);
 }
 
 void TestImpressProgram::defaultSetup()
@@ -330,6 +413,9 @@ void TestImpressProgram::defaultSetup()
         QCOMPARE(setup.pipeName, own);
         QVERIFY(setup.profileUrl.isEmpty());
         QCOMPARE(setup.connectTimeoutMs, 30000);
+        QCOMPARE(setup.loadTimeoutMs, 60000);
+        QCOMPARE(setup.showTimeoutMs, 60000);
+        QCOMPARE(setup.pipeFolder, QStringLiteral("/tmp"));
         QVERIFY(setup.loadAutomation);
     }
     QStringList pipes;
@@ -341,6 +427,197 @@ void TestImpressProgram::defaultSetup()
         pipes << setup.pipeName;
     }
     QVERIFY(pipes[0] != pipes[1]);
+}
+
+void TestImpressProgram::aCallThatDoesNotComeBackIsGivenUp_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QList<int>>("lines");
+    // What the office was asked by the time "Done." shows, and once it woke up.
+    QTest::addColumn<QStringList>("meanwhile");
+    QTest::addColumn<QStringList>("afterwards");
+    const QString load = QStringLiteral("load OUT/Blue Swoosh.potx");
+    QTest::newRow("connecting") << "connect" << QList<int>{118, 120, 122} << QStringList{"connect tamberlyn-test"}
+                                << QStringList{"connect tamberlyn-test", "release desktop"};
+    // A document loaded after all is shown, not left unseen in the office.
+    QTest::newRow("loading") << "load" << QList<int>{120} << QStringList{"connect tamberlyn-test", load}
+                             << QStringList{"connect tamberlyn-test", load, "release desktop", "show",
+                                            "release document"};
+    QTest::newRow("showing") << "show" << QList<int>{122}
+                             << QStringList{"connect tamberlyn-test", load, "show", "release desktop"}
+                             << QStringList{"connect tamberlyn-test", load, "show", "release desktop",
+                                            "release document"};
+}
+
+void TestImpressProgram::aCallThatDoesNotComeBackIsGivenUp()
+{
+    QFETCH(QString, call);
+    QFETCH(QList<int>, lines);
+    QFETCH(QStringList, meanwhile);
+    QFETCH(QStringList, afterwards);
+    const QString output = m_dir->filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(output));
+    meanwhile.replaceInStrings(QStringLiteral("OUT"), output);
+    afterwards.replaceInStrings(QStringLiteral("OUT"), output);
+    const QString programFolder = m_dir->filePath(QStringLiteral("program"));
+    QVERIFY(QDir().mkpath(programFolder));
+    QVERIFY(writeFile(ProgramFolderFile(programFolder, QStringLiteral("templates.dat")),
+                      ArchiveWriter::build({QByteArray(100, 'a'), QByteArray(200, 'b')})));
+    const FakeSettingsLocation settings{QString()};
+    const FakeSpecialFolders specialFolders;
+    const Environment environment{programFolder, m_dialogs, settings, specialFolders};
+    Inputs inputs;
+    inputs.folder = output + QLatin1Char('/');
+
+    m_timeoutMs = m_loadTimeoutMs = m_showTimeoutMs = 2000;
+    m_office->hang(call);
+    m_program = program();
+    bool busy = false;
+    // Meanwhile the window goes on: a timer fires, and a second press of the
+    // start button does nothing.
+    bool timerFired = false;
+    bool secondPressDidNothing = false;
+    QTimer::singleShot(300, this, [&] {
+        timerFired = true;
+        const QStringList before = m_office->calls();
+        CreateSamplePresentation(inputs, environment, *m_program, busy, QStringLiteral("PushButton1_Click"));
+        secondPressDidNothing =
+            m_dialogs.messages.isEmpty() && m_office->calls() == before && m_processes.starts.size() == 1;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    CreateSamplePresentation(inputs, environment, *m_program, busy, QStringLiteral("PushButton1_Click"));
+    const qint64 took = clock.elapsed();
+
+    QVERIFY(timerFired);
+    QVERIFY(secondPressDidNothing);
+    QVERIFY(!busy);
+    QCOMPARE(reportedLines(m_dialogs), lines);
+    QVERIFY2(
+        m_dialogs.messages[0].text.contains(QStringLiteral("LibreOffice Impress did not answer within 2 seconds.")),
+        qPrintable(m_dialogs.messages[0].text));
+    QCOMPARE(m_dialogs.messages.size(), lines.size() + 1);
+    QCOMPARE(m_dialogs.messages.last().text, QStringLiteral("Done."));
+    // Given up at the bound, not long after.
+    QVERIFY2(took >= 1900 && took < 2000 + 3000, qPrintable(QString::number(took)));
+    QCOMPARE(m_office->calls(), meanwhile);
+    QVERIFY(m_program->callsUnderWay());
+
+    // The office wakes up: the call comes back and lets go of all it held.
+    m_office->release();
+    QTRY_VERIFY(!m_program->callsUnderWay());
+    QCOMPARE(m_office->calls(), afterwards);
+    QCOMPARE(m_office->held(), 0);
+}
+
+void TestImpressProgram::anOfficeThatWakesUpLaterFindsNothingFreed()
+{
+    // The program object, the session and the test's hold on the office are
+    // gone when the office answers; the call still has what it needs.
+    m_loadTimeoutMs = 300;
+    m_office->hang(QStringLiteral("load"));
+    handOver();
+    QCOMPARE(reportedLines(m_dialogs), QList<int>{120});
+    const std::weak_ptr<FakeOffice> office = m_office;
+    m_office->release();
+    m_office = FakeOffice::create();
+    QTRY_VERIFY(office.expired());
+}
+
+void TestImpressProgram::pipeThatIsNotTheUsersOwnIsNeverUsed_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("a link to a socket") << "link"
+                                        << "is a link";
+    QTest::newRow("a file") << "file"
+                            << "is not the office's pipe";
+    QTest::newRow("another user's socket") << "other user's socket"
+                                           << "belongs to another user";
+}
+
+void TestImpressProgram::pipeThatIsNotTheUsersOwnIsNeverUsed()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, says);
+    if (what == QLatin1String("other user's socket"))
+        TAMBERLYN_REQUIRE_ROOT("only root can make a socket that belongs to another user");
+    // The office was started; then something else took its pipe's place.
+    bool occupied = false;
+    m_processes.onStart = [&] {
+        m_pipe.reset();
+        occupied = occupy(pipeSocket(), what);
+    };
+    QElapsedTimer clock;
+    clock.start();
+    handOver();
+    QVERIFY(occupied);
+    QVERIFY2(clock.elapsed() < 5000, "refused at once, not at the bound");
+
+    QCOMPARE(reportedLines(m_dialogs), (QList<int>{118, 120, 122}));
+    const QString report = m_dialogs.messages[0].text;
+    QVERIFY2(report.contains(pipeSocket()) && report.contains(says), qPrintable(report));
+    // Nothing was sent through it.
+    QCOMPARE(m_office->calls(), QStringList());
+}
+
+void TestImpressProgram::pipeTakenBeforeTheLaunchIsAvoided_data()
+{
+    pipeThatIsNotTheUsersOwnIsNeverUsed_data();
+}
+
+void TestImpressProgram::pipeTakenBeforeTheLaunchIsAvoided()
+{
+    QFETCH(QString, what);
+    if (what == QLatin1String("other user's socket"))
+        TAMBERLYN_REQUIRE_ROOT("only root can make a socket that belongs to another user");
+    m_pipe.reset();
+    QVERIFY(occupy(pipeSocket(), what));
+    // The office makes the socket of the pipe it is told to accept on.
+    std::vector<std::unique_ptr<SocketFile>> accepting;
+    QStringList pipes;
+    m_processes.onStart = [&] {
+        const QRegularExpressionMatch accept = QRegularExpression(QStringLiteral("^--accept=pipe,name=([^;]+);urp;$"))
+                                                   .match(m_processes.starts.last().arguments.last());
+        pipes << accept.captured(1);
+        if (accepting.empty() && accept.hasMatch())
+            accepting.push_back(std::make_unique<SocketFile>(pipeSocket(accept.captured(1))));
+    };
+    m_program = program();
+    for (int run = 0; run < 2; ++run) {
+        HandlerSteps steps(m_dialogs, QStringLiteral("PushButton1_Click"));
+        OpenInPowerPoint(Path, *m_program, steps);
+    }
+
+    QVERIFY2(m_dialogs.messages.isEmpty(), qPrintable(m_dialogs.texts().join(QLatin1Char('\n'))));
+    // A name of our own that no one could have guessed, kept from one
+    // creation to the next.
+    QCOMPARE(pipes.size(), 2);
+    QVERIFY2(QRegularExpression(QStringLiteral("^tamberlyn-test-[0-9a-f]{16}$")).match(pipes[0]).hasMatch(),
+             qPrintable(pipes[0]));
+    QCOMPARE(pipes[1], pipes[0]);
+    QCOMPARE(m_office->calls().filter(QStringLiteral("connect")),
+             (QStringList{QStringLiteral("connect ") + pipes[0], QStringLiteral("connect ") + pipes[0]}));
+}
+
+// Last: once the program has been told to end, no event loop of this
+// process runs again.
+void TestImpressProgram::closingTheWindowEndsTheWaitAtOnce()
+{
+    m_office->hang(QStringLiteral("connect"));
+    m_program = program();
+    // What closing the window does: every event loop is left.
+    QTimer::singleShot(200, this, [] { QCoreApplication::exit(0); });
+    QElapsedTimer clock;
+    clock.start();
+    HandlerSteps steps(m_dialogs, QStringLiteral("PushButton1_Click"));
+    OpenInPowerPoint(Path, *m_program, steps);
+    QVERIFY2(clock.elapsed() < 5000, "the bound of 30 seconds was waited for");
+    QVERIFY2(m_dialogs.messages[0].text.contains(QStringLiteral("The program is ending")),
+             qPrintable(m_dialogs.messages[0].text));
+    // The call is still inside the office: the process must not tear the
+    // office's libraries down under it.
+    QVERIFY(m_program->callsUnderWay());
 }
 
 QTEST_GUILESS_MAIN(TestImpressProgram)

@@ -18,6 +18,10 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <atomic>
+#include <csignal>
+#include <thread>
+
 #include <unistd.h>
 
 namespace {
@@ -40,6 +44,8 @@ private slots:
     void eachConnectionReachesTheSameOffice();
     void fileTheOfficeCannotLoad_data();
     void fileTheOfficeCannotLoad();
+    void aStoppedOfficeHoldsCallsButNotReleases();
+    void callsToAnOfficeThatDiedFailAtOnce();
 
 private:
     std::unique_ptr<OfficeAutomation::Desktop> connectToOffice(int timeoutMs);
@@ -109,10 +115,12 @@ std::unique_ptr<OfficeAutomation::Desktop> TestOfficeAutomation::connectToOffice
 
 void TestOfficeAutomation::nothingListensBeforeTheOfficeStarts()
 {
+    // Our own side made ready first, as while an office starts.
+    m_connector->prepare();
     Reach reach = Reach::Connected;
     std::string message;
     QVERIFY(!m_connector->connect(m_pipe, reach, message));
-    QCOMPARE(int(reach), int(Reach::NotListening));
+    QVERIFY2(reach == Reach::NotListening, message.c_str());
     QVERIFY(!message.empty());
 
     m_office.setProgram(QStandardPaths::findExecutable(QStringLiteral("soffice")));
@@ -187,6 +195,84 @@ void TestOfficeAutomation::fileTheOfficeCannotLoad()
     qInfo("%s", outcome.message.c_str());
     QVERIFY2(QString::fromStdString(outcome.message).contains(reason), outcome.message.c_str());
     QVERIFY2(!QString::fromStdString(outcome.message).contains(QStringLiteral(".cxx:")), outcome.message.c_str());
+}
+
+void TestOfficeAutomation::aStoppedOfficeHoldsCallsButNotReleases()
+{
+    auto desktop = connectToOffice(5000);
+    QVERIFY(desktop);
+    OfficeAutomation::Outcome outcome;
+    std::shared_ptr<OfficeAutomation::Document> document = desktop->load(m_template.toStdString(), outcome);
+    QVERIFY2(outcome.ok, outcome.message.c_str());
+
+    // Stopped, as a hung office is; resumed whatever happens here.
+    struct Stopped
+    {
+        explicit Stopped(const QList<pid_t> &pids) : offices(pids)
+        {
+            for (const pid_t pid : offices)
+                ::kill(pid, SIGSTOP);
+        }
+        ~Stopped()
+        {
+            for (const pid_t pid : offices)
+                ::kill(pid, SIGCONT);
+        }
+        QList<pid_t> offices;
+    };
+    auto stopped = std::make_unique<Stopped>(OfficeProcesses::withArgument(m_profile));
+    QVERIFY(!stopped->offices.isEmpty());
+
+    // A call does not come back while the office is stopped...
+    const auto shown = std::make_shared<std::atomic<bool>>(false);
+    std::thread([document, shown] {
+        document->show();
+        *shown = true;
+    }).detach();
+    document.reset();
+    QTest::qWait(1000);
+    QVERIFY(!*shown);
+    // ...but letting go of what we hold does not wait for the office.
+    QElapsedTimer clock;
+    clock.start();
+    desktop.reset();
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+
+    stopped.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(*shown, 10000);
+}
+
+// Last: the office is gone afterwards.
+void TestOfficeAutomation::callsToAnOfficeThatDiedFailAtOnce()
+{
+    auto desktop = connectToOffice(5000);
+    QVERIFY(desktop);
+    OfficeAutomation::Outcome outcome;
+    auto document = desktop->load(m_template.toStdString(), outcome);
+    QVERIFY2(outcome.ok, outcome.message.c_str());
+    QVERIFY(document);
+
+    // Gone at once, as when it crashes.
+    for (const pid_t pid : OfficeProcesses::withArgument(m_profile))
+        ::kill(pid, SIGKILL);
+    QTRY_VERIFY(OfficeProcesses::withArgument(m_profile).isEmpty());
+
+    QElapsedTimer clock;
+    clock.start();
+    const OfficeAutomation::Outcome shown = document->show();
+    QVERIFY(!shown.ok);
+    QVERIFY(!shown.message.empty());
+    OfficeAutomation::Outcome loaded{true, {}};
+    QVERIFY(!desktop->load(m_template.toStdString(), loaded));
+    QVERIFY(!loaded.ok);
+    // Through the socket it left behind, nothing answers any more.
+    Reach reach = Reach::Connected;
+    std::string message;
+    QVERIFY(!m_connector->connect(m_pipe, reach, message));
+    QVERIFY(reach != Reach::Connected);
+    QVERIFY(!message.empty());
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    qInfo("show: %s; load: %s", shown.message.c_str(), loaded.message.c_str());
 }
 
 QTEST_GUILESS_MAIN(TestOfficeAutomation)

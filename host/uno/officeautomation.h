@@ -15,7 +15,7 @@
 namespace OfficeAutomation {
 
 // Raised whenever a class below changes shape.
-constexpr int InterfaceVersion = 1;
+constexpr int InterfaceVersion = 2;
 
 // What a call came to. `message` is the office's own description of a
 // failure, as far as it gave one.
@@ -63,8 +63,16 @@ public:
 
     virtual ~Connector() = default;
 
+    // Makes ready our own side of a connection, which takes a while the
+    // first time, without reaching for the office: done while the office
+    // starts, it is not waited for afterwards. Sends nothing anywhere. A
+    // failure here shows again at connect().
+    virtual void prepare() = 0;
+
     // One attempt to reach the office that accepts connections on the pipe
-    // `pipeName`, and to take hold of its desktop. Does not wait.
+    // `pipeName`, and to take hold of its desktop. Does not wait for an office
+    // that is starting; one that is stopped or hung holds it (the caller bounds
+    // that wait).
     virtual std::unique_ptr<Desktop> connect(const std::string &pipeName, Reach &reach, std::string &message) = 0;
 };
 

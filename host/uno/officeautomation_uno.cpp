@@ -30,6 +30,7 @@
 #include <rtl/ustring.hxx>
 
 #include <cctype>
+#include <csignal>
 #include <mutex>
 #include <vector>
 
@@ -245,6 +246,15 @@ class UnoConnector : public OfficeAutomation::Connector
 public:
     explicit UnoConnector(std::string programFolder) : m_programFolder(std::move(programFolder)) {}
 
+    void prepare() override
+    {
+        try {
+            LocalContext(m_programFolder);
+        } catch (...) {
+            // connect() meets it again, and says what it is.
+        }
+    }
+
     std::unique_ptr<OfficeAutomation::Desktop> connect(const std::string &pipeName, Reach &reach,
                                                        std::string &message) override
     {
@@ -303,5 +313,9 @@ extern "C" SAL_DLLPUBLIC_EXPORT OfficeAutomation::Connector *tamberlyn_office_co
 {
     if (interfaceVersion != OfficeAutomation::InterfaceVersion || !officeProgramFolder)
         return nullptr;
+    // A write to the pipe of an office that has gone raises SIGPIPE, which
+    // would end the whole program; ignored, the write fails and the bridge
+    // reports the office gone.
+    std::signal(SIGPIPE, SIG_IGN);
     return new UnoConnector(officeProgramFolder);
 }

@@ -19,11 +19,14 @@ set -euo pipefail
 
 exe=$(readlink -f "$1")
 program_folder=$(dirname "$exe")
+here=$(dirname "$(readlink -f "$0")")
 
 command -v soffice >/dev/null || { echo "SKIP: LibreOffice is not installed"; exit 0; }
 
 work=$(mktemp -d)
 profile="$work/profile"
+# shellcheck source=officeprocesses.sh
+source "$here/officeprocesses.sh"
 pid=
 cleanup() {
     set +e
@@ -31,14 +34,8 @@ cleanup() {
     # The office lives on after the program, as it does for a person; it is
     # ours by its profile. Closed as a person would (Ctrl+Q), it leaves
     # nothing behind; ended, it may leave its pipe's socket.
-    local office window
-    window=$(xdotool search --name ' - LibreOffice Impress$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] && xdotool windowactivate --sync "$window" key ctrl+q >/dev/null 2>&1
-    for _ in $(seq 100); do [ -z "$(office_pids)" ] && break; sleep 0.1; done
-    for office in $(office_pids); do kill "$office" 2>/dev/null || true; done
-    for _ in $(seq 100); do [ -z "$(office_pids)" ] && break; sleep 0.1; done
-    for office in $(office_pids); do kill -9 "$office" 2>/dev/null || true; done
-    rm -f "/tmp/OSL_PIPE_$(id -u)_tamberlyn-$(id -u)-$(printf '%s' "file://$profile" | sha1sum | cut -c1-12)"
+    end_office
+    for pipe in $(office_pipes); do rm -f "$pipe"; done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -53,14 +50,6 @@ stacking_order() {
 # Whether window $1 is mapped (viewable).
 is_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
-office_pids() {
-    local entry
-    for entry in /proc/[0-9]*; do
-        { tr '\0' '\n' <"$entry/cmdline"; } 2>/dev/null | grep -qxF -- "-env:UserInstallation=file://$profile" \
-            && echo "${entry#/proc/}"
-    done
-    return 0
-}
 office_count() { office_pids | grep -c . || true; }
 
 now_ms() { date +%s%3N; }
