@@ -3,7 +3,7 @@
 // list, never through a shell; documents reach it as absolute paths over its
 // automation interface, so no folder name can be read as an option.
 
-#include "host/impressprogram.h"
+#include "host/presentationprogram_unix.h"
 #include "host/uno/officeautomation.h"
 
 #include "core/failure.h"

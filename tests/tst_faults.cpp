@@ -7,7 +7,7 @@
 #include "core/platform.h"
 #include "core/programfolder.h"
 #include "core/settingsstore.h"
-#include "host/impressprogram.h"
+#include "host/presentationprogram_unix.h"
 #include "templates/creationworkflow.h"
 
 #include "archivewriter.h"

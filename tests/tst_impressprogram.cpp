@@ -6,7 +6,7 @@
 #include "core/errorreport.h"
 #include "core/failure.h"
 #include "core/programfolder.h"
-#include "host/impressprogram.h"
+#include "host/presentationprogram_unix.h"
 #include "host/isinstalled.h"
 #include "host/openinpowerpoint.h"
 #include "templates/creationworkflow.h"

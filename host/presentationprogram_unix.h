@@ -1,7 +1,8 @@
 #pragma once
 
-// LibreOffice Impress as the presentation program, driven through the
-// office's automation interface (presentationprogram_unix.cpp):
+// The Linux edition's presentation program, implemented in
+// presentationprogram_unix.cpp: LibreOffice Impress, driven through the
+// office's automation interface (host/uno/):
 //   launch   starts the office accepting connections on a pipe of this user's;
 //            a start that reaches an office already running has it accept too
 //   obtain   connects to it through that pipe, waiting while it starts, and
