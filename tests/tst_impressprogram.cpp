@@ -6,9 +6,9 @@
 #include "core/errorreport.h"
 #include "core/failure.h"
 #include "core/programfolder.h"
-#include "host/presentationprogram_unix.h"
 #include "host/isinstalled.h"
 #include "host/openinpowerpoint.h"
+#include "host/presentationprogram_unix.h"
 #include "templates/creationworkflow.h"
 
 #include "archivewriter.h"
@@ -58,7 +58,7 @@ struct Inputs : CreationInputs
 {
     QString folder;
     QString outputFolderText() const override { return folder; }
-    int catalogCount() const override { return 18; }
+    int catalogItemCount() const override { return 18; }
     int selectedPosition() const override { return 2; }
     QString selectedName() const override { return QStringLiteral("Blue Swoosh"); }
 };
@@ -463,7 +463,7 @@ void TestImpressProgram::aCallThatDoesNotComeBackIsGivenUp()
     QVERIFY(QDir().mkpath(programFolder));
     QVERIFY(writeFile(ProgramFolderFile(programFolder, QStringLiteral("templates.dat")),
                       ArchiveWriter::build({QByteArray(100, 'a'), QByteArray(200, 'b')})));
-    const FakeSettingsLocation settings{QString()};
+    FakeSettingsLocation settings{QString()};
     const FakeSpecialFolders specialFolders;
     const Environment environment{programFolder, m_dialogs, settings, specialFolders};
     Inputs inputs;
