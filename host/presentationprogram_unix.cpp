@@ -367,7 +367,10 @@ public:
             [connector = m_connector, connection, pipe = m_pipeName.toStdString(), socketPath, deadline,
              interval = std::chrono::milliseconds(m_setup.retryIntervalMs)](CallShare &share) {
                 // Meanwhile the office starts and makes its pipe.
-                connector->prepare();
+                if (!connector->prepare(connection->message)) {
+                    connection->reach = OfficeAutomation::Connector::Reach::Failed;
+                    return;
+                }
                 for (;;) {
                     connection->socket = LookAtPipe(socketPath);
                     if (connection->socket == PipeSocket::Own) {

@@ -321,6 +321,9 @@ void TestImpressProgram::failuresAreReportedAtTheirLine_data()
     QTest::newRow("automation module missing")
         << "no module" << QList<int>{118, 120, 122}
         << "The connection to LibreOffice Impress could not be made: tamberlyn-uno.so: cannot open" << QStringList{};
+    QTest::newRow("our side of the connection fails")
+        << "prepare fails" << QList<int>{118, 120, 122}
+        << "LibreOffice Impress could not be reached: no office installation found" << QStringList{};
     QTest::newRow("connection refused") << "connection refused" << QList<int>{118, 120, 122}
                                         << "LibreOffice Impress could not be reached: Connection refused"
                                         << QStringList{"connect tamberlyn-test"};
@@ -349,6 +352,8 @@ void TestImpressProgram::failuresAreReportedAtTheirLine()
     else if (fault == QLatin1String("no module"))
         m_automationFailure = QStringLiteral("The connection to LibreOffice Impress could not be made: "
                                              "tamberlyn-uno.so: cannot open");
+    else if (fault == QLatin1String("prepare fails"))
+        m_office->prepareFailure = QStringLiteral("no office installation found");
     else if (fault == QLatin1String("connection refused"))
         m_office->connectFailure = QStringLiteral("Connection refused");
     else if (fault == QLatin1String("never listens"))

@@ -116,9 +116,9 @@ std::unique_ptr<OfficeAutomation::Desktop> TestOfficeAutomation::connectToOffice
 void TestOfficeAutomation::nothingListensBeforeTheOfficeStarts()
 {
     // Our own side made ready first, as while an office starts.
-    m_connector->prepare();
-    Reach reach = Reach::Connected;
     std::string message;
+    QVERIFY2(m_connector->prepare(message), message.c_str());
+    Reach reach = Reach::Connected;
     QVERIFY(!m_connector->connect(m_pipe, reach, message));
     QVERIFY2(reach == Reach::NotListening, message.c_str());
     QVERIFY(!message.empty());

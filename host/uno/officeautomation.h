@@ -65,9 +65,10 @@ public:
 
     // Makes ready our own side of a connection, which takes a while the
     // first time, without reaching for the office: done while the office
-    // starts, it is not waited for afterwards. Sends nothing anywhere. A
-    // failure here shows again at connect().
-    virtual void prepare() = 0;
+    // starts, it is not waited for afterwards. Sends nothing anywhere. False,
+    // with the reason in `message`, when our side cannot be made: no office
+    // can be reached then, however long we wait for its pipe.
+    virtual bool prepare(std::string &message) = 0;
 
     // One attempt to reach the office that accepts connections on the pipe
     // `pipeName`, and to take hold of its desktop. Does not wait for an office

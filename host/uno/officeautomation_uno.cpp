@@ -246,13 +246,22 @@ class UnoConnector : public OfficeAutomation::Connector
 public:
     explicit UnoConnector(std::string programFolder) : m_programFolder(std::move(programFolder)) {}
 
-    void prepare() override
+    bool prepare(std::string &message) override
     {
+        message.clear();
         try {
             LocalContext(m_programFolder);
+            return true;
+        } catch (const uno::Exception &failure) {
+            message = Describe(failure);
+        } catch (const cppu::BootstrapException &failure) {
+            message = Utf8(failure.getMessage());
+        } catch (const std::exception &failure) {
+            message = failure.what();
         } catch (...) {
-            // connect() meets it again, and says what it is.
+            message = "an unknown error";
         }
+        return false;
     }
 
     std::unique_ptr<OfficeAutomation::Desktop> connect(const std::string &pipeName, Reach &reach,

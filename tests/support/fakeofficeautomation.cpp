@@ -78,8 +78,12 @@ class FakeConnector : public OfficeAutomation::Connector
 public:
     explicit FakeConnector(std::shared_ptr<FakeOffice> office) : m_office(std::move(office)) {}
 
-    // Nothing to make ready, and nothing reaches the office.
-    void prepare() override {}
+    // Nothing reaches the office.
+    bool prepare(std::string &message) override
+    {
+        message = m_office->prepareFailure.toStdString();
+        return m_office->prepareFailure.isEmpty();
+    }
 
     std::unique_ptr<OfficeAutomation::Desktop> connect(const std::string &pipeName, Reach &reach,
                                                        std::string &message) override

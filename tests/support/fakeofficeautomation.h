@@ -22,6 +22,7 @@ public:
 
     // Set before the hand-over:
     // A failure, with the office's message, when not empty.
+    QString prepareFailure;
     QString connectFailure;
     QString loadFailure;
     QString showFailure;
