@@ -6,6 +6,7 @@
 // ended after its first frame, as the program is.
 
 #include "firstframe.h"
+#include "ui/windowfont.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -20,15 +21,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-QFont ArialBold(qreal pointSize)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-    font.setPointSizeF(pointSize);
-    font.setBold(true);
-    return font;
-}
 
 QByteArray ResourceBytes(const QString &path)
 {

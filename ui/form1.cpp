@@ -8,6 +8,7 @@
 #include "templates/creationworkflow.h"
 #include "ui/help.h"
 #include "ui/picturebox.h"
+#include "ui/windowfont.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -38,16 +39,6 @@ constexpr int TwipsPerPixel = 15;
 QRect TwipsRect(int left, int top, int width, int height)
 {
     return QRect(left / TwipsPerPixel, top / TwipsPerPixel, width / TwipsPerPixel, height / TwipsPerPixel);
-}
-
-QFont ArialBold(qreal pointSize)
-{
-    QFont font;
-    // Liberation Sans has Arial's metrics, so the layout holds where Arial is missing.
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-    font.setPointSizeF(pointSize);
-    font.setBold(true);
-    return font;
 }
 
 void SetColor(QWidget *widget, QPalette::ColorRole role, const QColor &color)

@@ -243,30 +243,25 @@ void TestWinResources::manifest_data()
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("attribute");
     QTest::addColumn<QString>("value");
-    QTest::newRow("runs as the invoking user")
-        << v3 << QStringLiteral("requestedExecutionLevel") << QString() << QString() << QStringLiteral("level")
-        << QStringLiteral("asInvoker");
-    QTest::newRow("no UI access")
-        << v3 << QStringLiteral("requestedExecutionLevel") << QString() << QString() << QStringLiteral("uiAccess")
-        << QStringLiteral("false");
-    QTest::newRow("common controls 6")
-        << v1 << QStringLiteral("assemblyIdentity") << QStringLiteral("name")
-        << QStringLiteral("Microsoft.Windows.Common-Controls") << QStringLiteral("version")
-        << QStringLiteral("6.0.0.0");
+    QTest::newRow("runs as the invoking user") << v3 << QStringLiteral("requestedExecutionLevel") << QString()
+                                               << QString() << QStringLiteral("level") << QStringLiteral("asInvoker");
+    QTest::newRow("no UI access") << v3 << QStringLiteral("requestedExecutionLevel") << QString() << QString()
+                                  << QStringLiteral("uiAccess") << QStringLiteral("false");
+    QTest::newRow("common controls 6") << v1 << QStringLiteral("assemblyIdentity") << QStringLiteral("name")
+                                       << QStringLiteral("Microsoft.Windows.Common-Controls")
+                                       << QStringLiteral("version") << QStringLiteral("6.0.0.0");
     QTest::newRow("common controls, Microsoft's key")
         << v1 << QStringLiteral("assemblyIdentity") << QStringLiteral("name")
         << QStringLiteral("Microsoft.Windows.Common-Controls") << QStringLiteral("publicKeyToken")
         << QStringLiteral("6595b64144ccf1df");
-    QTest::newRow("per-monitor DPI, version 2")
-        << settings2016 << QStringLiteral("dpiAwareness") << QString() << QString() << QString()
-        << QStringLiteral("PerMonitorV2");
-    QTest::newRow("Windows 10 and 11")
-        << compatibility << QStringLiteral("supportedOS") << QStringLiteral("Id")
-        << QStringLiteral("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}") << QStringLiteral("Id")
-        << QStringLiteral("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}");
-    QTest::newRow("long paths")
-        << settings2016 << QStringLiteral("longPathAware") << QString() << QString() << QString()
-        << QStringLiteral("true");
+    QTest::newRow("per-monitor DPI, version 2") << settings2016 << QStringLiteral("dpiAwareness") << QString()
+                                                << QString() << QString() << QStringLiteral("PerMonitorV2");
+    QTest::newRow("Windows 10 and 11") << compatibility << QStringLiteral("supportedOS") << QStringLiteral("Id")
+                                       << QStringLiteral("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}")
+                                       << QStringLiteral("Id")
+                                       << QStringLiteral("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}");
+    QTest::newRow("long paths") << settings2016 << QStringLiteral("longPathAware") << QString() << QString()
+                                << QString() << QStringLiteral("true");
     QTest::newRow("identity of the program")
         << v1 << QStringLiteral("assemblyIdentity") << QStringLiteral("name") << QStringLiteral("Varnolt.Tamberlyn")
         << QStringLiteral("version") << QStringLiteral("7.0.0.0");
@@ -313,9 +308,9 @@ void TestWinResources::manifestActivates()
     QVERIFY(ActivateActCtx(context, &cookie));
     ACTCTX_SECTION_KEYED_DATA redirection = {};
     redirection.cbSize = sizeof redirection;
-    const bool redirected = FindActCtxSectionStringW(FIND_ACTCTX_SECTION_KEY_RETURN_HACTCTX, nullptr,
-                                                     ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, L"comctl32.dll",
-                                                     &redirection);
+    const bool redirected =
+        FindActCtxSectionStringW(FIND_ACTCTX_SECTION_KEY_RETURN_HACTCTX, nullptr,
+                                 ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, L"comctl32.dll", &redirection);
     DeactivateActCtx(0, cookie);
     QVERIFY2(redirected, "comctl32.dll is not redirected");
 
@@ -325,8 +320,8 @@ void TestWinResources::manifestActivates()
     QueryActCtxW(0, context, &index, AssemblyDetailedInformationInActivationContext, nullptr, 0, &size);
     QVERIFY(size > 0);
     QByteArray buffer(int(size), '\0');
-    QVERIFY(QueryActCtxW(0, context, &index, AssemblyDetailedInformationInActivationContext, buffer.data(), size,
-                         &size));
+    QVERIFY(
+        QueryActCtxW(0, context, &index, AssemblyDetailedInformationInActivationContext, buffer.data(), size, &size));
     const auto *assembly =
         reinterpret_cast<const ACTIVATION_CONTEXT_ASSEMBLY_DETAILED_INFORMATION *>(buffer.constData());
     const QString identity = QString::fromWCharArray(assembly->lpAssemblyEncodedAssemblyIdentity);
