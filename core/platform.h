@@ -11,6 +11,7 @@
 #include <memory>
 
 class QSettings;
+class QWindow;
 
 // Where the user's settings are kept.
 class SettingsLocation
@@ -63,6 +64,10 @@ public:
     // Starts the program without waiting for it, in `workingFolder`.
     virtual Outcome startDetached(const QString &program, const QStringList &arguments, const QString &workingFolder,
                                   Show show) = 0;
+
+    // The window that owns whatever the system itself shows while it starts a
+    // program (the Windows shell's boxes). None until one is given.
+    virtual void setOwnerWindow(QWindow *) {}
 };
 
 // This platform's pieces.

@@ -1,6 +1,8 @@
 // The Windows platform pieces on their own: the registry store read back
 // through the registry API, the desktop folder against the shell's other
-// answer, and the shell launch with its parameter string.
+// answer, and the shell launch with its parameter string, its owner window
+// and what its failures read. Runs on the Windows platform, so that windows
+// have real handles.
 
 #include "core/platform.h"
 #include "core/settingsstore.h"
@@ -11,6 +13,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
+#include <QWindow>
 
 #include <shellapi.h>
 #include <shlobj.h>
@@ -51,6 +55,79 @@ bool WriteValue(const QString &name, const QString &text)
     return StandIns::SetString(HKEY_CURRENT_USER, QString::fromWCharArray(StoreKey), name, text);
 }
 
+// ShellExecuteW as this executable imports it, replaced by a recorder so a
+// test sees the exact call and chooses the answer.
+struct ShellCall
+{
+    int count = 0;
+    HWND owner = nullptr;
+    QString file;
+    int show = 0;
+};
+ShellCall LastShellCall;
+INT_PTR ShellAnswer = 42;
+
+HINSTANCE WINAPI RecordingShellExecute(HWND owner, LPCWSTR, LPCWSTR file, LPCWSTR, LPCWSTR, INT show)
+{
+    ++LastShellCall.count;
+    LastShellCall.owner = owner;
+    LastShellCall.file = QString::fromWCharArray(file);
+    LastShellCall.show = show;
+    return reinterpret_cast<HINSTANCE>(ShellAnswer);
+}
+
+// Points this executable's import of `function` from `dll` at `replacement`;
+// returns what it pointed at, or null when there is no such import.
+void *ReplaceImport(const char *dll, const char *function, void *replacement)
+{
+    auto *base = reinterpret_cast<BYTE *>(GetModuleHandleW(nullptr));
+    const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
+    const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY &imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto *import = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR *>(base + imports.VirtualAddress); import->Name;
+         ++import) {
+        if (_stricmp(reinterpret_cast<const char *>(base + import->Name), dll) != 0)
+            continue;
+        auto *names = reinterpret_cast<IMAGE_THUNK_DATA *>(base + import->OriginalFirstThunk);
+        auto *entries = reinterpret_cast<IMAGE_THUNK_DATA *>(base + import->FirstThunk);
+        for (; names->u1.AddressOfData; ++names, ++entries) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
+                continue;
+            const auto *byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME *>(base + names->u1.AddressOfData);
+            if (strcmp(reinterpret_cast<const char *>(byName->Name), function) != 0)
+                continue;
+            DWORD protection = 0;
+            VirtualProtect(&entries->u1.Function, sizeof entries->u1.Function, PAGE_READWRITE, &protection);
+            void *original = reinterpret_cast<void *>(entries->u1.Function);
+            entries->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+            VirtualProtect(&entries->u1.Function, sizeof entries->u1.Function, protection, &protection);
+            return original;
+        }
+    }
+    return nullptr;
+}
+
+// The recorder in place for one scope.
+class RecordedShell
+{
+public:
+    explicit RecordedShell(INT_PTR answer)
+        : m_original(ReplaceImport("shell32.dll", "ShellExecuteW", reinterpret_cast<void *>(RecordingShellExecute)))
+    {
+        LastShellCall = {};
+        ShellAnswer = answer;
+    }
+    ~RecordedShell()
+    {
+        if (m_original)
+            ReplaceImport("shell32.dll", "ShellExecuteW", m_original);
+    }
+    bool active() const { return m_original != nullptr; }
+
+private:
+    void *m_original;
+};
+
 QString KnownDesktop()
 {
     wchar_t *path = nullptr;
@@ -81,6 +158,9 @@ private slots:
     void shellLaunch_data();
     void shellLaunch();
     void launchOfAMissingProgram();
+    void launchOwnedByTheMainWindow();
+    void shellCodes_data();
+    void shellCodes();
 
 private:
     const std::unique_ptr<SettingsLocation> m_store = PlatformSettingsLocation();
@@ -228,6 +308,81 @@ void TestWinPlatform::launchOfAMissingProgram()
         QStringLiteral("POWERPNT.EXE"), {QString()}, QStringLiteral("C:\\"), ProcessStarter::Show::Maximized);
     QCOMPARE(outcome.result, ProcessStarter::Result::NotFound);
     QVERIFY(!outcome.error.isEmpty());
+}
+
+// The shell gets the main window as the owner of whatever it shows, once the
+// program has named it; before that, none.
+void TestWinPlatform::launchOwnedByTheMainWindow()
+{
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const std::unique_ptr<ProcessStarter> processes = PlatformProcessStarter();
+    const RecordedShell shell(42);
+    QVERIFY(shell.active());
+
+    processes->startDetached(QStringLiteral("POWERPNT.EXE"), {QString()}, QStringLiteral("C:\\"),
+                             ProcessStarter::Show::Maximized);
+    QCOMPARE(LastShellCall.count, 1);
+    QCOMPARE(LastShellCall.owner, HWND(nullptr));
+
+    processes->setOwnerWindow(window.windowHandle());
+    const ProcessStarter::Outcome outcome = processes->startDetached(
+        QStringLiteral("POWERPNT.EXE"), {QString()}, QStringLiteral("C:\\"), ProcessStarter::Show::Maximized);
+    QCOMPARE(outcome.result, ProcessStarter::Result::Started);
+    QCOMPARE(LastShellCall.count, 2);
+    QVERIFY(LastShellCall.owner);
+    QCOMPARE(LastShellCall.owner, reinterpret_cast<HWND>(window.winId()));
+    QCOMPARE(LastShellCall.file, QStringLiteral("POWERPNT.EXE"));
+    QCOMPARE(LastShellCall.show, SW_SHOWMAXIMIZED);
+}
+
+void TestWinPlatform::shellCodes_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<ProcessStarter::Result>("result");
+    QTest::addColumn<QString>("message");
+    using R = ProcessStarter::Result;
+    QTest::newRow("0, out of resources") << 0 << R::FailedToStart
+                                         << QStringLiteral("The system is out of memory or resources.");
+    QTest::newRow("2, file not found") << 2 << R::NotFound << QStringLiteral("The file was not found.");
+    QTest::newRow("3, path not found") << 3 << R::NotFound << QStringLiteral("The path was not found.");
+    QTest::newRow("5, access denied") << 5 << R::FailedToStart << QStringLiteral("Access to the file was denied.");
+    QTest::newRow("8, out of memory") << 8 << R::FailedToStart
+                                      << QStringLiteral("There was not enough memory to start the program.");
+    QTest::newRow("11, bad format") << 11 << R::FailedToStart
+                                    << QStringLiteral("The file is not a valid Windows program.");
+    QTest::newRow("26, sharing") << 26 << R::FailedToStart << QStringLiteral("A sharing violation occurred.");
+    QTest::newRow("27, association incomplete")
+        << 27 << R::FailedToStart << QStringLiteral("The file name association is incomplete or invalid.");
+    QTest::newRow("28, DDE timeout") << 28 << R::FailedToStart << QStringLiteral("The DDE request timed out.");
+    QTest::newRow("29, DDE failed") << 29 << R::FailedToStart << QStringLiteral("The DDE transaction failed.");
+    QTest::newRow("30, DDE busy")
+        << 30 << R::FailedToStart
+        << QStringLiteral("The DDE transaction could not be completed because other DDE transactions were busy.");
+    // Not ERROR_GEN_FAILURE's "A device attached to the system is not functioning".
+    QTest::newRow("31, no association") << 31 << R::NotFound
+                                        << QStringLiteral("No program is associated with this kind of file.");
+    QTest::newRow("32, library not found")
+        << 32 << R::FailedToStart << QStringLiteral("A library the program needs was not found.");
+    QTest::newRow("1, no meaning of its own")
+        << 1 << R::FailedToStart << QStringLiteral("The shell could not start the program (code 1).");
+}
+
+// The shell's own codes, each with its own text.
+void TestWinPlatform::shellCodes()
+{
+    QFETCH(int, code);
+    QFETCH(ProcessStarter::Result, result);
+    QFETCH(QString, message);
+    const RecordedShell shell(code);
+    QVERIFY(shell.active());
+    SetLastError(ERROR_GEN_FAILURE);
+    const ProcessStarter::Outcome outcome = PlatformProcessStarter()->startDetached(
+        QStringLiteral("POWERPNT.EXE"), {QString()}, QStringLiteral("C:\\"), ProcessStarter::Show::Maximized);
+    QCOMPARE(LastShellCall.count, 1);
+    QCOMPARE(outcome.result, result);
+    QCOMPARE(outcome.error, message);
 }
 
 QTEST_MAIN(TestWinPlatform)
