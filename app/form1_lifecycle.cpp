@@ -13,25 +13,6 @@
 #include "templates/mainhelpers.h"
 #include "ui/form1.h"
 
-#include <QSettings>
-
-namespace {
-
-// True when the store holds exactly `text` under `key`, as a text: storing it
-// again would change nothing. Any doubt (a store that cannot be read, a value
-// that is not a plain text) answers false, and the text is written as ever.
-bool StoreHoldsText(const SettingsLocation &location, const QString &key, const QString &text)
-{
-    const std::unique_ptr<QSettings> settings = location.open();
-    if (settings->status() != QSettings::NoError)
-        return false;
-    settings->beginGroup(ProductName);
-    const QVariant value = settings->value(key);
-    return value.typeId() == QMetaType::QString && value.toString() == text;
-}
-
-} // namespace
-
 Form1Lifecycle::Form1Lifecycle(Form1 &form, const Environment &environment, PresentationProgram &presentationProgram)
     : m_form(form),
       m_environment(environment),
@@ -79,8 +60,8 @@ void Form1Lifecycle::Form_Load()
         const QString desktop = Main::DesktopFolder(m_environment.specialFolders);
         const QString folder =
             SettingsStore::GetSetting(m_environment.settings, SettingsStore::OutputFolderKey, desktop);
-        form.SetOutputFolderText(folder,
-                                 StoreHoldsText(m_environment.settings, SettingsStore::OutputFolderKey, folder));
+        form.SetOutputFolderText(
+            folder, SettingsStore::HoldsText(m_environment.settings, SettingsStore::OutputFolderKey, folder));
     });
 
     steps.run(144, [&] {

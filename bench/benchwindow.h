@@ -5,6 +5,8 @@
 // of its own. The program folder is the build folder, so the window has its
 // real catalog, previews, skin and cursor.
 
+#include "core/applicationtitle.h"
+
 #include "form1fixture.h"
 
 #include <QCoreApplication>
@@ -26,8 +28,8 @@ class Window
 public:
     Window() : fixture(store, QStringLiteral(TAMBERLYN_BUILD_DIR))
     {
-        QCoreApplication::setOrganizationName(QStringLiteral("Varnolt"));
-        QCoreApplication::setApplicationName(QStringLiteral("Tamberlyn"));
+        QCoreApplication::setOrganizationName(OrganizationName);
+        QCoreApplication::setApplicationName(ProductName);
         fixture.Form_Load();
         if (fixture.form->ended() || fixture.ListView1()->topLevelItemCount() != 18)
             qFatal("the main window did not start with the eighteen catalog entries");

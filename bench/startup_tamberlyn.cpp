@@ -5,6 +5,7 @@
 
 #include "app/form1_lifecycle.h"
 #include "app/memorytuning.h"
+#include "core/applicationtitle.h"
 #include "core/environment.h"
 #include "core/platform.h"
 #include "host/presentationprogram.h"
@@ -23,8 +24,8 @@ int main(int argc, char *argv[])
 {
     TuneMemoryAllocator();
     QApplication application(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Varnolt"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tamberlyn"));
+    QCoreApplication::setOrganizationName(OrganizationName);
+    QCoreApplication::setApplicationName(ProductName);
     QCoreApplication::setApplicationVersion(QStringLiteral(TAMBERLYN_VERSION));
 
     QtDialogs dialogs;

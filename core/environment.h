@@ -14,7 +14,7 @@ struct Environment
     // The folder of the executable, without a trailing separator.
     QString programFolder;
     Dialogs &dialogs;
-    const SettingsLocation &settings;
+    SettingsLocation &settings;
     const SpecialFolders &specialFolders;
 
     // A file of the program folder: programFile("templates.dat").

@@ -1,27 +1,49 @@
 #pragma once
 
 // The pieces of the machine that differ by platform. Each is a small
-// interface; platform_unix.cpp and platform_win.cpp each implement all of
-// them, and CMake compiles the one for the platform being built. Tests bring
-// fakes instead.
+// interface; platform_unix.cpp and platform_win.cpp implement the special
+// folders and the process starter, settingsstore_unix.cpp and
+// settingsstore_win.cpp the settings location, and CMake compiles the files
+// of the platform being built. Tests bring fakes instead.
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
-class QSettings;
 class QWindow;
 
-// Where the user's settings are kept.
+// Where the user's settings are kept: text values by key, in the section
+// "Tamberlyn" of the store of organization "Varnolt". settingsstore_unix.cpp
+// and settingsstore_win.cpp each implement it; SettingsStore
+// (settingsstore.h) is the one way the program reads and writes through it.
 class SettingsLocation
 {
 public:
+    // A value as the store holds it.
+    struct Value
+    {
+        QString text;
+        // False when the store keeps the value in another form than a text
+        // (bytes, a list): writing the text back would change the store.
+        bool storedAsText = true;
+    };
+
     virtual ~SettingsLocation() = default;
 
-    // A store addressed by organization "Varnolt", group "Tamberlyn" added by
-    // the caller. Its status() tells whether it could be read.
-    virtual std::unique_ptr<QSettings> open() const = 0;
+    // The empty text when the store can be read; otherwise what stands in the
+    // way, as a sentence naming the store without its full stop ("The settings
+    // file F is damaged").
+    virtual QString status() const = 0;
+
+    // The value under `key`; nothing when the key is absent or the store
+    // cannot be read (status() tells the two apart).
+    virtual std::optional<Value> read(const QString &key) const = 0;
+
+    // Stores the text, replacing any earlier value. The empty text when it
+    // was stored; otherwise what stood in the way, worded as status() words it.
+    virtual QString write(const QString &key, const QString &text) = 0;
 };
 
 // The shell's special folders.

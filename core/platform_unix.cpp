@@ -3,21 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSettings>
 #include <QStandardPaths>
 
 namespace {
-
-// ~/.config/Varnolt/Tamberlyn.conf (or under $XDG_CONFIG_HOME).
-class ConfigFileLocation : public SettingsLocation
-{
-public:
-    std::unique_ptr<QSettings> open() const override
-    {
-        return std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Varnolt"),
-                                           QStringLiteral("Tamberlyn"));
-    }
-};
 
 // The desktop is the XDG desktop folder when it exists. A fresh account often
 // has none (no ~/Desktop, or no user-dirs entry for it), and the XDG rules
@@ -73,11 +61,6 @@ public:
 };
 
 } // namespace
-
-std::unique_ptr<SettingsLocation> PlatformSettingsLocation()
-{
-    return std::make_unique<ConfigFileLocation>();
-}
 
 std::unique_ptr<SpecialFolders> PlatformSpecialFolders()
 {

@@ -1,5 +1,5 @@
-// Windows: the registry for settings, the shell for special folders and for
-// starting programs.
+// Windows: the shell for special folders and for starting programs (the
+// registry for settings is settingsstore_win.cpp).
 
 #include "core/platform.h"
 
@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QPointer>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QWindow>
 
@@ -17,20 +16,6 @@
 #include <shlobj.h>
 
 namespace {
-
-// HKEY_CURRENT_USER\Software\VB and VBA Program Settings\Varnolt, the place
-// for settings addressed by application name, section and key; the caller adds
-// the section "Tamberlyn". Texts are stored as REG_SZ values.
-class RegistryLocation : public SettingsLocation
-{
-public:
-    std::unique_ptr<QSettings> open() const override
-    {
-        return std::make_unique<QSettings>(
-            QStringLiteral("HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\Varnolt"),
-            QSettings::NativeFormat);
-    }
-};
 
 class ShellFolders : public SpecialFolders
 {
@@ -160,11 +145,6 @@ private:
 };
 
 } // namespace
-
-std::unique_ptr<SettingsLocation> PlatformSettingsLocation()
-{
-    return std::make_unique<RegistryLocation>();
-}
 
 std::unique_ptr<SpecialFolders> PlatformSpecialFolders()
 {

@@ -1,53 +1,39 @@
 #include "core/settingsstore.h"
 
-#include "core/applicationtitle.h"
 #include "core/failure.h"
 #include "core/platform.h"
-
-#include <QDir>
-#include <QSettings>
-
-#include <memory>
 
 namespace SettingsStore {
 
 namespace {
 
-QString describe(const QSettings &settings, const QString &what)
+[[noreturn]] void Fail(const QString &problem, const QString &what)
 {
-    const QString file = QDir::toNativeSeparators(settings.fileName());
-    if (settings.status() == QSettings::FormatError)
-        return QStringLiteral("The settings file %1 is damaged; could not %2.").arg(file, what);
-    return QStringLiteral("Access to the settings file %1 was denied; could not %2.").arg(file, what);
+    throw Failure(QStringLiteral("%1; could not %2.").arg(problem, what));
 }
 
 } // namespace
 
 QString GetSetting(const SettingsLocation &location, const QString &key, const QString &defaultValue)
 {
-    const std::unique_ptr<QSettings> store = location.open();
-    QSettings &settings = *store;
-    if (settings.status() != QSettings::NoError)
-        throw Failure(describe(settings, QStringLiteral("read \"%1\"").arg(key)));
-    settings.beginGroup(ProductName);
-    const QVariant value = settings.value(key);
-    if (!value.isValid())
-        return defaultValue;
-    return value.toString();
+    const QString problem = location.status();
+    if (!problem.isEmpty())
+        Fail(problem, QStringLiteral("read \"%1\"").arg(key));
+    const std::optional<SettingsLocation::Value> value = location.read(key);
+    return value ? value->text : defaultValue;
 }
 
-void SaveSetting(const SettingsLocation &location, const QString &key, const QString &value)
+void SaveSetting(SettingsLocation &location, const QString &key, const QString &value)
 {
-    const std::unique_ptr<QSettings> store = location.open();
-    QSettings &settings = *store;
-    if (settings.status() != QSettings::NoError)
-        throw Failure(describe(settings, QStringLiteral("store \"%1\"").arg(key)));
-    settings.beginGroup(ProductName);
-    settings.setValue(key, value);
-    settings.endGroup();
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
-        throw Failure(describe(settings, QStringLiteral("store \"%1\"").arg(key)));
+    const QString problem = location.write(key, value);
+    if (!problem.isEmpty())
+        Fail(problem, QStringLiteral("store \"%1\"").arg(key));
+}
+
+bool HoldsText(const SettingsLocation &location, const QString &key, const QString &text)
+{
+    const std::optional<SettingsLocation::Value> value = location.read(key);
+    return value && value->storedAsText && value->text == text;
 }
 
 } // namespace SettingsStore

@@ -4,8 +4,9 @@
 
 class SettingsLocation;
 
-// The two values the program remembers per user, both texts, under the
-// organization "Varnolt", group "Tamberlyn".
+// The two values the program remembers per user, both texts, in the section
+// "Tamberlyn" of organization "Varnolt". Every read and write of them goes
+// through here; where they are kept is the platform's SettingsLocation.
 namespace SettingsStore {
 
 inline const QString OutputFolderKey = QStringLiteral("Output Folder");
@@ -17,6 +18,11 @@ QString GetSetting(const SettingsLocation &location, const QString &key, const Q
 
 // Stores the text, replacing any earlier value. Throws Failure when the store
 // cannot be written.
-void SaveSetting(const SettingsLocation &location, const QString &key, const QString &value);
+void SaveSetting(SettingsLocation &location, const QString &key, const QString &value);
+
+// True when the store holds exactly `text` under `key`, as a text: storing it
+// again would change nothing. Any doubt (a store that cannot be read, a value
+// kept in another form) answers false. Never throws.
+bool HoldsText(const SettingsLocation &location, const QString &key, const QString &text);
 
 } // namespace SettingsStore

@@ -246,6 +246,9 @@ void TestAddFolder::browsingWritesOnlyTheTwoValues()
     QVERIFY(QDir().mkpath(config));
 
     const QString work = m_dir->path() + QStringLiteral("/Start/Work");
+    // Named as main() names the program.
+    QCoreApplication::setOrganizationName(OrganizationName);
+    QCoreApplication::setApplicationName(ProductName);
     const std::unique_ptr<SettingsLocation> settings = PlatformSettingsLocation();
     FakeSpecialFolders desktop;
     desktop.folders.insert(SpecialFolders::Desktop, m_dir->path());

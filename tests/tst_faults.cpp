@@ -255,7 +255,7 @@ void TestFaults::unwritableSettings()
     if (!mount.mounted())
         TAMBERLYN_SKIP_UNLESS_CI("could not mount a tmpfs filesystem");
     const QString file = folder + QStringLiteral("/Varnolt/Tamberlyn.conf");
-    const FakeSettingsLocation location(file);
+    FakeSettingsLocation location(file);
     SettingsStore::SaveSetting(location, SettingsStore::OutputFolderKey, QStringLiteral("/kept/"));
     QVERIFY(mount.makeReadOnly());
     try {

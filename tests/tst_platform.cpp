@@ -1,8 +1,10 @@
 // The Linux platform pieces. The presentation program's calls are checked
 // through a fake process starter in tst_impressprogram.
 
+#include "core/applicationtitle.h"
 #include "core/failure.h"
 #include "core/platform.h"
+#include "core/settingsstore.h"
 #include "templates/mainhelpers.h"
 
 #include "fakeplatform.h"
@@ -33,9 +35,23 @@ void TestPlatform::settingsLiveInTheUsersConfigFolder()
 {
     QTemporaryDir config;
     const EnvironmentVariableGuard home("XDG_CONFIG_HOME", config.path().toUtf8());
-    const std::unique_ptr<QSettings> settings = PlatformSettingsLocation()->open();
-    QCOMPARE(settings->fileName(), config.path() + QStringLiteral("/Varnolt/Tamberlyn.conf"));
-    QCOMPARE(settings->format(), QSettings::NativeFormat);
+    // Named as main() names the program.
+    QCoreApplication::setOrganizationName(OrganizationName);
+    QCoreApplication::setApplicationName(ProductName);
+    const std::unique_ptr<SettingsLocation> settings = PlatformSettingsLocation();
+    QCOMPARE(settings->status(), QString());
+    QVERIFY(!settings->read(SettingsStore::LastFolderKey));
+
+    QCOMPARE(settings->write(SettingsStore::LastFolderKey, QStringLiteral("/srv/Decks")), QString());
+    const QString file = config.path() + QStringLiteral("/Varnolt/Tamberlyn.conf");
+    QVERIFY(QFileInfo(file).isFile());
+    const QSettings stored(file, QSettings::IniFormat);
+    QCOMPARE(stored.allKeys(), QStringList{QStringLiteral("Tamberlyn/LastFolderDot")});
+    QCOMPARE(stored.value(QStringLiteral("Tamberlyn/LastFolderDot")), QVariant(QStringLiteral("/srv/Decks")));
+    const std::optional<SettingsLocation::Value> read = settings->read(SettingsStore::LastFolderKey);
+    QVERIFY(read);
+    QCOMPARE(read->text, QStringLiteral("/srv/Decks"));
+    QVERIFY(read->storedAsText);
 }
 
 void TestPlatform::desktopIsTheXdgDesktop()

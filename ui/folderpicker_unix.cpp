@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace AddFolder {
 
@@ -29,10 +30,7 @@ void SelectInitialFolder(QFileDialog &dialog)
 class DialogStateNotKept
 {
 public:
-    DialogStateNotKept()
-        : m_userFolder(
-            QFileInfo(QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Varnolt")).fileName())
-                .absolutePath())
+    DialogStateNotKept() : m_userFolder(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
     {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null/not-kept"));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/platform.h"
+#include "core/qtsettingslocation.h"
 
 #include <QHash>
 #include <QList>
@@ -10,12 +11,14 @@
 #include <functional>
 
 // The settings store in one ini file of the test's choosing.
-class FakeSettingsLocation : public SettingsLocation
+class FakeSettingsLocation : public QtSettingsLocation
 {
 public:
     explicit FakeSettingsLocation(QString file) : m_file(std::move(file)) {}
-    std::unique_ptr<QSettings> open() const override;
     const QString &file() const { return m_file; }
+
+protected:
+    std::unique_ptr<QSettings> open() const override;
 
 private:
     QString m_file;

@@ -63,7 +63,7 @@ class Store
 public:
     Store() : m_location(m_dir.path() + QStringLiteral("/Varnolt/Tamberlyn.conf")) {}
 
-    const SettingsLocation &location() const { return m_location; }
+    SettingsLocation &location() { return m_location; }
     QString file() const { return m_location.file(); }
 
     bool has(const QString &key) const
@@ -113,11 +113,11 @@ class Window
 {
 public:
     // Over the program's own catalog.
-    explicit Window(const Store &store, const QString &programFolder = {})
+    explicit Window(Store &store, const QString &programFolder = {})
         : Window(store, CatalogPicturesFromResources(), programFolder)
     {}
 
-    Window(const Store &store, QList<CatalogPicture> catalog, const QString &programFolder = {})
+    Window(Store &store, QList<CatalogPicture> catalog, const QString &programFolder = {})
         : pictures(std::move(catalog)),
           environment{programFolder.isEmpty() ? m_programFolder.path() : programFolder, dialogs, store.location(),
                       specialFolders}
