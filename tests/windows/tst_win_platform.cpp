@@ -11,6 +11,7 @@
 #include "standins.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -18,6 +19,8 @@
 
 #include <shellapi.h>
 #include <shlobj.h>
+
+#include <vector>
 
 namespace {
 
@@ -37,22 +40,18 @@ RegistryValue ReadValue(const QString &name)
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, StoreKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return value;
-    wchar_t data[4096] = {};
-    DWORD size = sizeof data - sizeof(wchar_t);
-    const LONG result = RegQueryValueExW(key, reinterpret_cast<const wchar_t *>(name.utf16()), nullptr, &value.type,
-                                         reinterpret_cast<BYTE *>(data), &size);
+    const auto *valueName = reinterpret_cast<const wchar_t *>(name.utf16());
+    DWORD size = 0;
+    LONG result = RegQueryValueExW(key, valueName, nullptr, &value.type, nullptr, &size);
+    std::vector<wchar_t> data(size / sizeof(wchar_t) + 1, L'\0');
+    if (result == ERROR_SUCCESS)
+        result = RegQueryValueExW(key, valueName, nullptr, &value.type, reinterpret_cast<BYTE *>(data.data()), &size);
     RegCloseKey(key);
     if (result != ERROR_SUCCESS)
         return value;
     value.exists = true;
-    value.text = QString::fromWCharArray(data, int(size / sizeof(wchar_t))).section(QChar(0), 0, 0);
+    value.text = QString::fromWCharArray(data.data(), int(size / sizeof(wchar_t))).section(QChar(0), 0, 0);
     return value;
-}
-
-// Writes a REG_SZ value as another program using these settings would.
-bool WriteValue(const QString &name, const QString &text)
-{
-    return StandIns::SetString(HKEY_CURRENT_USER, QString::fromWCharArray(StoreKey), name, text);
 }
 
 // ShellExecuteW as this executable imports it, replaced by a recorder so a
@@ -150,6 +149,7 @@ private slots:
 
     void storeRoundTrip_data();
     void storeRoundTrip();
+    void storeReadsWhatOthersWrote_data();
     void storeReadsWhatOthersWrote();
     void bothKeysLiveSideBySide();
 
@@ -186,6 +186,12 @@ void TestWinPlatform::storeRoundTrip_data()
     QTest::newRow("last folder") << SettingsStore::LastFolderKey << QStringLiteral("D:\\Präsentationen 発表");
     QTest::newRow("last folder, drive root") << SettingsStore::LastFolderKey << QStringLiteral("C:\\");
     QTest::newRow("typed text starting with @") << SettingsStore::OutputFolderKey << QStringLiteral("@Decks\\");
+    QTest::newRow("typed text starting with @@") << SettingsStore::OutputFolderKey << QStringLiteral("@@Decks");
+    QTest::newRow("typed text that reads like Qt's own encoding")
+        << SettingsStore::OutputFolderKey << QStringLiteral("@Variant(\\0\\0\\0\\x7f)");
+    QTest::newRow("folder with umlaut and CJK, trailing backslash")
+        << SettingsStore::OutputFolderKey << QStringLiteral("D:\\Präsentationen 発表\\");
+    QTest::newRow("long text") << SettingsStore::OutputFolderKey << QStringLiteral("C:\\").repeated(3000);
 }
 
 // Missing key -> the default; then the text is stored as REG_SZ under the
@@ -203,21 +209,63 @@ void TestWinPlatform::storeRoundTrip()
     const RegistryValue stored = ReadValue(key);
     QVERIFY(stored.exists);
     QCOMPARE(stored.type, DWORD(REG_SZ));
-    // Qt's registry back end marks its own typed values with a leading "@",
-    // so it doubles a "@" that the text itself starts with. The program reads
-    // it back as typed; another reader of the key would see "@@".
-    QEXPECT_FAIL("typed text starting with @", "QSettings doubles a leading @ in the registry", Continue);
     QCOMPARE(stored.text, text);
     QCOMPARE(SettingsStore::GetSetting(*m_store, key, fallback), text);
 }
 
+void TestWinPlatform::storeReadsWhatOthersWrote_data()
+{
+    QTest::addColumn<QStringList>("value"); // reg add's /t and /d; no /d: none given
+    QTest::addColumn<bool>("isText");
+    QTest::addColumn<QString>("expected"); // when a text
+    QTest::newRow("REG_SZ") << QStringList{QStringLiteral("REG_SZ"), QStringLiteral("E:\\Decks from reg\\")} << true
+                            << QStringLiteral("E:\\Decks from reg\\");
+    QTest::newRow("REG_SZ, empty") << QStringList{QStringLiteral("REG_SZ"), QString()} << true << QString();
+    QTest::newRow("REG_SZ, no data at all") << QStringList{QStringLiteral("REG_SZ")} << true << QString();
+    QTest::newRow("REG_SZ starting with @")
+        << QStringList{QStringLiteral("REG_SZ"), QStringLiteral("@Decks")} << true << QStringLiteral("@Decks");
+    QTest::newRow("REG_SZ like Qt's encoding")
+        << QStringList{QStringLiteral("REG_SZ"), QStringLiteral("@ByteArray(F:\\x)")} << true
+        << QStringLiteral("@ByteArray(F:\\x)");
+    QTest::newRow("REG_SZ, non-ASCII") << QStringList{QStringLiteral("REG_SZ"),
+                                                      QStringLiteral("D:\\Präsentationen 発表\\")}
+                                       << true << QStringLiteral("D:\\Präsentationen 発表\\");
+    QTest::newRow("REG_DWORD") << QStringList{QStringLiteral("REG_DWORD"), QStringLiteral("7")} << false << QString();
+    QTest::newRow("REG_BINARY") << QStringList{QStringLiteral("REG_BINARY"), QStringLiteral("433a5c")} << false
+                                << QString();
+    QTest::newRow("REG_EXPAND_SZ") << QStringList{QStringLiteral("REG_EXPAND_SZ"), QStringLiteral("%TEMP%\\Decks\\")}
+                                   << false << QString();
+    QTest::newRow("REG_MULTI_SZ") << QStringList{QStringLiteral("REG_MULTI_SZ"), QStringLiteral("C:\\a\\0C:\\b")}
+                                  << false << QString();
+}
+
+// A value another program wrote (here reg.exe, as an administrator would):
+// a REG_SZ is read exactly as it stands; a value of another type is not a
+// text and reads as absent, so the caller's default applies.
 void TestWinPlatform::storeReadsWhatOthersWrote()
 {
-    QVERIFY(WriteValue(SettingsStore::OutputFolderKey, QStringLiteral("E:\\Decks\\")));
-    QVERIFY(WriteValue(SettingsStore::LastFolderKey, QString(QLatin1String(""))));
-    QCOMPARE(SettingsStore::GetSetting(*m_store, SettingsStore::OutputFolderKey, QStringLiteral("x")),
-             QStringLiteral("E:\\Decks\\"));
-    QCOMPARE(SettingsStore::GetSetting(*m_store, SettingsStore::LastFolderKey, QStringLiteral("x")), QString());
+    QFETCH(QStringList, value);
+    QFETCH(bool, isText);
+    QFETCH(QString, expected);
+    QStringList arguments{QStringLiteral("add"), QStringLiteral("HKCU\\") + QString::fromWCharArray(StoreKey),
+                          QStringLiteral("/v"),  SettingsStore::OutputFolderKey,
+                          QStringLiteral("/t"),  value[0],
+                          QStringLiteral("/f")};
+    if (value.size() > 1)
+        arguments << QStringLiteral("/d") << value[1];
+    QProcess reg;
+    reg.start(QStringLiteral("reg.exe"), arguments);
+    QVERIFY2(reg.waitForFinished(60000), qPrintable(reg.errorString()));
+    QCOMPARE(reg.exitCode(), 0);
+    const RegistryValue written = ReadValue(SettingsStore::OutputFolderKey);
+    QVERIFY(written.exists);
+
+    const QString fallback = QStringLiteral("the default");
+    QCOMPARE(SettingsStore::GetSetting(*m_store, SettingsStore::OutputFolderKey, fallback),
+             isText ? expected : fallback);
+    QCOMPARE(SettingsStore::HoldsText(*m_store, SettingsStore::OutputFolderKey, expected), isText);
+    // The other key is untouched and still absent.
+    QCOMPARE(SettingsStore::GetSetting(*m_store, SettingsStore::LastFolderKey, fallback), fallback);
 }
 
 void TestWinPlatform::bothKeysLiveSideBySide()
