@@ -46,6 +46,12 @@ state() {
 }
 value() { wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v name="$2" '$1 == name {print $3}'; }
 
+echo "== the setup's own manifest: themed pages, sharp at every scale"
+manifest=$(grep -ao '<assembly.*</assembly>' "$setup" | head -n 1)
+grep -q 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' <<<"$manifest" \
+    || fail "the setup's pages are not themed: no common controls 6 in its manifest"
+grep -q '<dpiAware[^>]*>true</dpiAware>' <<<"$manifest" || fail "the setup is not DPI-aware"
+
 echo "== an older version, installed silently"
 older=$work/older
 mkdir -p "$older/x"

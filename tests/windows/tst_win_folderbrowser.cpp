@@ -105,7 +105,9 @@ public:
                   return ItemText(tree,
                                   reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)));
               };
-              const auto filled = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+              // The first dialog of a fresh Wine server, beside other suites,
+              // has taken more than ten seconds.
+              const auto filled = std::chrono::steady_clock::now() + std::chrono::seconds(30);
               while (selectedText().isEmpty() && std::chrono::steady_clock::now() < filled)
                   std::this_thread::sleep_for(std::chrono::milliseconds(50));
               seen.found = true;
