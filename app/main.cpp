@@ -35,5 +35,7 @@ int main(int argc, char *argv[])
     if (form.ended())
         return 0;
     form.show();
+    // The shell's boxes while it starts the presentation program belong to the window.
+    processes->setOwnerWindow(form.windowHandle());
     return application.exec();
 }

@@ -11,6 +11,7 @@
 // the icon costs on a platform from what the program adds.
 
 #include "firstframe.h"
+#include "ui/windowfont.h"
 
 #ifdef SAMEWIDGETS_WITH_ICON
 #include "app/afterfirstframe.h"
@@ -30,15 +31,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-QFont ArialBold(qreal pointSize)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-    font.setPointSizeF(pointSize);
-    font.setBold(true);
-    return font;
-}
 
 QByteArray ResourceBytes(const QString &path)
 {

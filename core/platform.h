@@ -12,6 +12,8 @@
 #include <memory>
 #include <optional>
 
+class QWindow;
+
 // Where the user's settings are kept: text values by key, in the section
 // "Tamberlyn" of the store of organization "Varnolt". settingsstore_unix.cpp
 // and settingsstore_win.cpp each implement it; SettingsStore
@@ -84,6 +86,10 @@ public:
     // Starts the program without waiting for it, in `workingFolder`.
     virtual Outcome startDetached(const QString &program, const QStringList &arguments, const QString &workingFolder,
                                   Show show) = 0;
+
+    // The window that owns whatever the system itself shows while it starts a
+    // program (the Windows shell's boxes). None until one is given.
+    virtual void setOwnerWindow(QWindow *) {}
 };
 
 // This platform's pieces.

@@ -3,8 +3,13 @@
 
 #include "core/platform.h"
 
+#include "core/shellpath_win.h"
+
 #include <QDir>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QStandardPaths>
+#include <QWindow>
 
 #include <qt_windows.h>
 #include <shellapi.h>
@@ -20,12 +25,9 @@ public:
         PIDLIST_ABSOLUTE items = nullptr;
         if (SHGetSpecialFolderLocation(nullptr, folderId, &items) != S_OK || !items)
             return {};
-        wchar_t buffer[MAX_PATH] = {};
-        const BOOL named = SHGetPathFromIDListW(items, buffer);
+        const QString path = ShellItemPath(items);
         CoTaskMemFree(items);
-        if (!named)
-            return {};
-        return QString::fromWCharArray(buffer);
+        return path;
     }
 };
 
@@ -56,16 +58,49 @@ QString QuotedArgument(const QString &argument)
     return quoted;
 }
 
-QString SystemMessage(DWORD code)
+// What ShellExecute's own codes (0 to 32) mean. They are not Win32 error
+// codes: 31, for one, is "no association", not a failing device.
+QString ShellExecuteMessage(INT_PTR code)
 {
-    wchar_t *text = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, code, 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
-    QString message =
-        length ? QString::fromWCharArray(text, int(length)).trimmed() : QStringLiteral("Error %1").arg(code);
-    LocalFree(text);
-    return message;
+    switch (code) {
+    case 0:
+        return QStringLiteral("The system is out of memory or resources.");
+    case ERROR_FILE_NOT_FOUND: // SE_ERR_FNF
+        return QStringLiteral("The file was not found.");
+    case ERROR_PATH_NOT_FOUND: // SE_ERR_PNF
+        return QStringLiteral("The path was not found.");
+    case SE_ERR_ACCESSDENIED:
+        return QStringLiteral("Access to the file was denied.");
+    case SE_ERR_OOM:
+        return QStringLiteral("There was not enough memory to start the program.");
+    case ERROR_BAD_FORMAT:
+        return QStringLiteral("The file is not a valid Windows program.");
+    case SE_ERR_SHARE:
+        return QStringLiteral("A sharing violation occurred.");
+    case SE_ERR_ASSOCINCOMPLETE:
+        return QStringLiteral("The file name association is incomplete or invalid.");
+    case SE_ERR_DDETIMEOUT:
+        return QStringLiteral("The DDE request timed out.");
+    case SE_ERR_DDEFAIL:
+        return QStringLiteral("The DDE transaction failed.");
+    case SE_ERR_DDEBUSY:
+        return QStringLiteral("The DDE transaction could not be completed because other DDE transactions were busy.");
+    case SE_ERR_NOASSOC:
+        return QStringLiteral("No program is associated with this kind of file.");
+    case SE_ERR_DLLNOTFOUND:
+        return QStringLiteral("A library the program needs was not found.");
+    default:
+        return QStringLiteral("The shell could not start the program (code %1).").arg(code);
+    }
+}
+
+// The owner's window handle, when it is a real window of this platform (not
+// so on the offscreen platform).
+HWND NativeWindow(const QWindow *window)
+{
+    if (!window || QGuiApplication::platformName() != QLatin1String("windows"))
+        return nullptr;
+    return reinterpret_cast<HWND>(window->winId());
 }
 
 // The shell's way of starting a program: ShellExecute finds a bare program
@@ -91,16 +126,22 @@ public:
         const std::wstring parameters = quoted.join(QLatin1Char(' ')).toStdWString();
         const std::wstring folder = QDir::toNativeSeparators(workingFolder).toStdWString();
         const int showCommand = show == Show::Maximized ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
-        const auto result = reinterpret_cast<INT_PTR>(
-            ShellExecuteW(nullptr, nullptr, file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
-                          folder.empty() ? nullptr : folder.c_str(), showCommand));
+        // The owner window: the shell's own boxes (a missing program, a
+        // refused elevation) come up in front of it.
+        const auto result = reinterpret_cast<INT_PTR>(ShellExecuteW(
+            NativeWindow(m_owner), nullptr, file.c_str(), parameters.empty() ? nullptr : parameters.c_str(),
+            folder.empty() ? nullptr : folder.c_str(), showCommand));
         if (result > 32)
             return {Result::Started, QString()};
-        const DWORD error = GetLastError();
         if (result == SE_ERR_FNF || result == SE_ERR_PNF || result == SE_ERR_NOASSOC)
-            return {Result::NotFound, SystemMessage(error ? error : DWORD(result))};
-        return {Result::FailedToStart, SystemMessage(error ? error : DWORD(result))};
+            return {Result::NotFound, ShellExecuteMessage(result)};
+        return {Result::FailedToStart, ShellExecuteMessage(result)};
     }
+
+    void setOwnerWindow(QWindow *window) override { m_owner = window; }
+
+private:
+    QPointer<QWindow> m_owner;
 };
 
 } // namespace

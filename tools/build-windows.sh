@@ -19,8 +19,18 @@
 # is) and the Windows build copies them. The archive writer is cross-built
 # only into the tests that make damaged archives with it.
 #
+# Signing: with TAMBERLYN_SIGN_CERT naming a code-signing certificate with its
+# private key (PKCS#12, .pfx), Tamberlyn.exe is signed with osslsigncode, the
+# installer is made from the signed executable, and the installer is signed
+# too. TAMBERLYN_SIGN_PASSWORD is the certificate's password (handed to
+# osslsigncode on its standard input, never on a command line);
+# TAMBERLYN_SIGN_TIMESTAMP an RFC 3161 time-stamp server's URL, so that the
+# signatures outlive the certificate. Without TAMBERLYN_SIGN_CERT nothing is
+# signed. Keep certificates and passwords out of the repository.
+#
 # Environment: BUILD_DIR (build-windows), HOST_BUILD_DIR (build), JOBS (2),
-# QT_MINGW_ARCHIVE, QT_MINGW_PREFIX (an unpacked Qt to use as it is).
+# QT_MINGW_ARCHIVE, QT_MINGW_PREFIX (an unpacked Qt to use as it is),
+# TAMBERLYN_SIGN_CERT, TAMBERLYN_SIGN_PASSWORD, TAMBERLYN_SIGN_TIMESTAMP.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -42,7 +52,12 @@ need makensis nsis
 need icotool icoutils
 need sha256sum coreutils
 need xz xz-utils
+[ -z "${TAMBERLYN_SIGN_CERT:-}" ] || need osslsigncode osslsigncode
 [ -x /usr/lib/qt6/libexec/moc ] || missing+=("qt6-base-dev-tools (the host moc, rcc and uic)")
+if [ -n "${TAMBERLYN_SIGN_CERT:-}" ] && [ ! -f "$TAMBERLYN_SIGN_CERT" ]; then
+    echo "build-windows: TAMBERLYN_SIGN_CERT names no file: $TAMBERLYN_SIGN_CERT" >&2
+    exit 1
+fi
 if [ ${#missing[@]} -gt 0 ]; then
     echo "build-windows: missing Debian packages:" >&2
     printf '  %s\n' "${missing[@]}" >&2
@@ -92,3 +107,30 @@ nice -n 10 cmake -S . -B "$build_dir" -G Ninja \
     -DCMAKE_BUILD_TYPE=Release \
     -DTAMBERLYN_HOST_BUILD_DIR="$host_build_dir"
 nice -n 10 cmake --build "$build_dir" -j"$jobs"
+
+# Signing, when a certificate is given: the executable first (its signature
+# replaces any earlier one), then the installer made again from it.
+sign() {
+    local file=$1 unsigned=$1.unsigned
+    osslsigncode remove-signature -in "$file" -out "$unsigned" >/dev/null 2>&1 || cp "$file" "$unsigned"
+    local timestamp=()
+    [ -z "${TAMBERLYN_SIGN_TIMESTAMP:-}" ] || timestamp=(-ts "$TAMBERLYN_SIGN_TIMESTAMP")
+    if ! printf '%s' "${TAMBERLYN_SIGN_PASSWORD:-}" | osslsigncode sign -pkcs12 "$TAMBERLYN_SIGN_CERT" -readpass - \
+        -h sha256 -n Tamberlyn -i https://varnolt.example/tamberlyn "${timestamp[@]}" \
+        -in "$unsigned" -out "$file.signed" >/dev/null; then
+        rm -f "$unsigned" "$file.signed"
+        echo "build-windows: could not sign $file with $TAMBERLYN_SIGN_CERT" >&2
+        exit 1
+    fi
+    mv "$file.signed" "$file"
+    rm -f "$unsigned"
+    echo "build-windows: signed $file"
+}
+if [ -n "${TAMBERLYN_SIGN_CERT:-}" ]; then
+    sign "$build_dir/Tamberlyn.exe"
+    rm -f "$build_dir"/Tamberlyn-*-setup.exe
+    nice -n 10 cmake --build "$build_dir" -j"$jobs" --target tamberlyn_setup
+    for setup in "$build_dir"/Tamberlyn-*-setup.exe; do
+        sign "$setup"
+    done
+fi

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Builds the Windows edition (tools/build-windows.sh) and runs everything that
 # checks it under Wine: the platform-neutral suites, the Windows-only suites,
-# the end-to-end test with the stand-in PowerPoint, the executable and
-# installer checks (CTest in build-windows), then the start-up benchmark.
+# the end-to-end test with the stand-in PowerPoint, the executable, signature
+# and installer checks (CTest in build-windows), then the start-up benchmark.
 # Needs the Linux build's generator (./build, see tools/build-windows.sh).
+#
+# Unless a certificate is given (TAMBERLYN_SIGN_CERT, see build-windows.sh),
+# the build is signed with a throwaway self-signed one made in
+# build-windows/signing, which the signature check verifies against.
 #
 # Environment: BUILD_DIR (build-windows), STARTUP_RUNS (5).
 set -euo pipefail
@@ -12,6 +16,14 @@ build_dir=${BUILD_DIR:-build-windows}
 export BUILD_DIR=$build_dir
 
 start=$SECONDS
+if [ -z "${TAMBERLYN_SIGN_CERT:-}" ]; then
+    mkdir -p "$build_dir"
+    signing=$(cd "$build_dir" && pwd)/signing
+    bash tests/windows/test-certificate.sh "$signing"
+    export TAMBERLYN_SIGN_CERT=$signing/cert.pfx
+    TAMBERLYN_SIGN_PASSWORD=$(cat "$signing/password")
+    export TAMBERLYN_SIGN_PASSWORD
+fi
 bash tools/build-windows.sh
 built=$SECONDS
 status=0

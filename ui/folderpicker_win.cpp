@@ -3,10 +3,14 @@
 
 #include "ui/folderpicker.h"
 
+#include "core/failure.h"
+#include "core/shellpath_win.h"
+
 #include <QGuiApplication>
 #include <QWidget>
 
 #include <qt_windows.h>
+#include <shellapi.h>
 #include <shlobj.h>
 
 #include <string>
@@ -15,13 +19,43 @@ namespace AddFolder {
 
 namespace {
 
+// The shell's item for `folder`, or for the nearest folder above it that the
+// shell can parse; null when there is none.
+PIDLIST_ABSOLUTE NearestShellItem(std::wstring folder)
+{
+    while (!folder.empty()) {
+        PIDLIST_ABSOLUTE items = nullptr;
+        if (SUCCEEDED(SHParseDisplayName(folder.c_str(), nullptr, &items, 0, nullptr)) && items)
+            return items;
+        const size_t separator = folder.find_last_of(L'\\');
+        if (separator == std::wstring::npos || separator < 3)
+            return nullptr;
+        folder.resize(separator);
+    }
+    return nullptr;
+}
+
 // Selects the initial folder when the dialog has come up; `initialFolder` is
-// the folder's text (a wchar_t string) handed over through the browse record.
+// the folder's text (a std::wstring) handed over through the browse record.
 // An empty or missing folder selects nothing and the shell keeps its default.
 int CALLBACK BrowseCallback(HWND dialog, UINT message, LPARAM, LPARAM initialFolder)
 {
-    if (message == BFFM_INITIALIZED)
-        SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, initialFolder);
+    try {
+        if (message == BFFM_INITIALIZED) {
+            const std::wstring &folder = *reinterpret_cast<const std::wstring *>(initialFolder);
+            if (folder.size() < MAX_PATH) {
+                SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(folder.c_str()));
+            } else if (PIDLIST_ABSOLUTE items = NearestShellItem(folder)) {
+                // The dialog reads a path text into MAX_PATH characters; a
+                // longer folder is handed over as the shell's own item, or
+                // the nearest folder above it that the shell can name.
+                SendMessageW(dialog, BFFM_SETSELECTIONW, FALSE, reinterpret_cast<LPARAM>(items));
+                CoTaskMemFree(items);
+            }
+        }
+    } catch (...) {
+        // Nothing may reach the shell from here.
+    }
     return 0;
 }
 
@@ -39,23 +73,34 @@ QString Browse(QWidget *owner, const QString &prompt, const QString &initialFold
     // The title and the initial folder must stay valid while the dialog is open.
     const std::wstring title = prompt.toStdWString();
     const std::wstring initialFolderText = initialFolder.toStdWString();
-    BROWSEINFOW info = {};
-    info.hwndOwner = OwnerWindow(owner);
-    info.pidlRoot = nullptr;
-    info.pszDisplayName = nullptr;
-    info.lpszTitle = title.c_str();
-    info.ulFlags = BIF_RETURNONLYFSDIRS;
-    info.lpfn = BrowseCallback;
-    info.lParam = reinterpret_cast<LPARAM>(initialFolderText.c_str());
+    BROWSEINFOW browse = {};
+    browse.hwndOwner = OwnerWindow(owner);
+    browse.pidlRoot = nullptr;
+    browse.pszDisplayName = nullptr;
+    browse.lpszTitle = title.c_str();
+    browse.ulFlags = BIF_RETURNONLYFSDIRS;
+    browse.lpfn = BrowseCallback;
+    browse.lParam = reinterpret_cast<LPARAM>(&initialFolderText);
 
-    PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
+    PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&browse);
     if (!chosen)
         return {};
-    wchar_t buffer[MAX_PATH] = {};
-    SHGetPathFromIDListW(chosen, buffer);
-    CoTaskMemFree(chosen);
     // The shell gives no trailing "\" except for a drive root such as C:\.
-    return QString::fromWCharArray(buffer);
+    const QString path = ShellItemPath(chosen);
+    SHFILEINFOW info = {};
+    info.dwAttributes = SFGAO_FILESYSTEM;
+    const bool inFileSystem = SHGetFileInfoW(reinterpret_cast<const wchar_t *>(chosen), 0, &info, sizeof info,
+                                             SHGFI_PIDL | SHGFI_ATTRIBUTES | SHGFI_ATTR_SPECIFIED)
+                              && (info.dwAttributes & SFGAO_FILESYSTEM);
+    const QString name = ShellItemName(chosen);
+    CoTaskMemFree(chosen);
+    // A folder of the file system whose path the shell will not hand over
+    // (one longer than it can go) is not a choice of nothing.
+    if (path.isEmpty() && inFileSystem)
+        throw Failure(QStringLiteral("The shell cannot give the path of the folder \"%1\"; it may be too long. "
+                                     "Type the folder into the box instead.")
+                          .arg(name));
+    return path;
 }
 
 } // namespace
@@ -64,11 +109,16 @@ QString PickFolder(QWidget *owner, const QString &prompt, const QString &initial
 {
     // The shell's dialogs need COM on this thread; Qt's Windows platform has
     // usually set it up already, and then this only counts up and down.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    const QString folder = Browse(owner, prompt, initialFolder);
-    if (SUCCEEDED(com))
-        CoUninitialize();
-    return folder;
+    struct Apartment
+    {
+        const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        ~Apartment()
+        {
+            if (SUCCEEDED(com))
+                CoUninitialize();
+        }
+    } apartment;
+    return Browse(owner, prompt, initialFolder);
 }
 
 } // namespace AddFolder

@@ -8,6 +8,7 @@
 #include "templates/creationworkflow.h"
 #include "ui/help.h"
 #include "ui/picturebox.h"
+#include "ui/windowfont.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -44,16 +45,6 @@ int Pixels(int twips)
 QRect TwipsRect(int left, int top, int width, int height)
 {
     return QRect(Pixels(left), Pixels(top), Pixels(width), Pixels(height));
-}
-
-QFont ArialBold(qreal pointSize)
-{
-    QFont font;
-    // Liberation Sans has Arial's metrics, so the layout holds where Arial is missing.
-    font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
-    font.setPointSizeF(pointSize);
-    font.setBold(true);
-    return font;
 }
 
 void SetColor(QWidget *widget, QPalette::ColorRole role, const QColor &color)

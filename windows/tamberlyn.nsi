@@ -3,16 +3,31 @@
 ; installed; the user's settings (HKEY_CURRENT_USER\Software\VB and VBA
 ; Program Settings\Varnolt\Tamberlyn) are the user's and stay.
 ;
+; Installing over an earlier version replaces it in place, in the folder it
+; was installed to. Neither installing nor uninstalling goes ahead while a
+; Tamberlyn.exe runs: the user is asked to close it; in silent mode (/S) the
+; setup or uninstaller ends at once with exit code 32 (ERROR_SHARING_VIOLATION)
+; and changes nothing. The uninstaller gives its exit code only when run in
+; place: Uninstall.exe /S _?=<program folder>.
+;
 ; makensis -DPROGRAM_FOLDER=<build folder> -DOUTFILE=<setup.exe> -DVERSION=7.00 tamberlyn.nsi
 
 Unicode true
 Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
+; Themed pages, drawn sharp at every scale.
+XPStyle on
+ManifestDPIAware true
+
+!include LogicLib.nsh
+!include FileFunc.nsh
 
 !define PRODUCT "Tamberlyn"
 !define COMPANY "Varnolt"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tamberlyn"
+!define EXECUTABLE "Tamberlyn.exe"
+!define EXIT_RUNNING 32
 
 Name "${PRODUCT}"
 OutFile "${OUTFILE}"
@@ -34,8 +49,73 @@ Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
 
+; $0 = 1 when a process runs from an executable named Tamberlyn.exe, else 0.
+; Any copy counts, an older one too: files in use could not be replaced.
+!macro FIND_RUNNING un
+Function ${un}FindRunning
+    Push $1
+    Push $2
+    Push $3
+    Push $4
+    StrCpy $0 0
+    ; TH32CS_SNAPPROCESS
+    System::Call 'kernel32::CreateToolhelp32Snapshot(i 2, i 0) p .r1'
+    ${If} $1 != -1
+    ${AndIf} $1 != 0
+        ; PROCESSENTRY32W, 568 bytes: the file name starts at byte 44.
+        System::Call '*(i 568, i 0, i 0, i 0, p 0, i 0, i 0, i 0, i 0, i 0, &w260 "", i 0) p .r2'
+        System::Call 'kernel32::Process32FirstW(p r1, p r2) i .r3'
+        ${DoWhile} $3 <> 0
+            System::Call '*$2(i, i, i, i, p, i, i, i, i, i, &w260 .r4)'
+            ${If} $4 == "${EXECUTABLE}"
+                StrCpy $0 1
+                ${Break}
+            ${EndIf}
+            System::Call 'kernel32::Process32NextW(p r1, p r2) i .r3'
+        ${Loop}
+        System::Free $2
+        System::Call 'kernel32::CloseHandle(p r1)'
+    ${EndIf}
+    Pop $4
+    Pop $3
+    Pop $2
+    Pop $1
+FunctionEnd
+
+; Returns once no Tamberlyn runs; ends the setup, with nothing changed, when
+; the user (or silent mode) cancels.
+Function ${un}RefuseWhileRunning
+    Push $0
+    ${Do}
+        Call ${un}FindRunning
+        ${If} $0 == 0
+            ${Break}
+        ${EndIf}
+        MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+            "Tamberlyn is running. Close it, then choose Retry to go on, or Cancel to leave everything as it is." \
+            /SD IDCANCEL IDRETRY retry
+        SetErrorLevel ${EXIT_RUNNING}
+        Quit
+        retry:
+    ${Loop}
+    Pop $0
+FunctionEnd
+!macroend
+!insertmacro FIND_RUNNING ""
+!insertmacro FIND_RUNNING "un."
+
+Function .onInit
+    Call RefuseWhileRunning
+FunctionEnd
+
+Function un.onInit
+    Call un.RefuseWhileRunning
+FunctionEnd
+
 Section "Tamberlyn"
     SetShellVarContext all
+    ; It may have been started while the pages were shown.
+    Call RefuseWhileRunning
     SetOutPath "$INSTDIR"
     File "${PROGRAM_FOLDER}\Tamberlyn.exe"
     File "${PROGRAM_FOLDER}\templates.dat"
@@ -56,10 +136,15 @@ Section "Tamberlyn"
     WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoModify" 1
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
+    ; In KiB, as Apps & features shows it.
+    ${GetSize} "$INSTDIR" "/S=0K" $0 $1 $2
+    IntFmt $0 "0x%08X" $0
+    WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" "$0"
 SectionEnd
 
 Section "Uninstall"
     SetShellVarContext all
+    Call un.RefuseWhileRunning
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
     Delete "$INSTDIR\Tamberlyn.exe"
     Delete "$INSTDIR\templates.dat"

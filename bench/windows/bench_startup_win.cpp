@@ -1,13 +1,16 @@
 // Start-up under Windows (Wine here): from process creation to the main
-// window's first frame, against a bare Qt window of the same size and the
-// same window with a line of text, all three cross-built the same way and
-// started alternately as real processes. Each child writes the moment of its
+// window's first frame, against a window with the same widgets doing nothing
+// else (the fair anchor), a bare Qt window of the same size and the same
+// window with a line of text, all cross-built the same way and started in
+// turn as real processes, so that each run of the program is paired with a
+// run of each anchor next to it in time. Goal: the median of the paired
+// ratios to the same-widgets window at most 1.10. Each child writes the moment of its
 // first frame (firstframe.h) to a pipe; the clock is QueryPerformanceCounter's,
 // which clock_gettime(CLOCK_MONOTONIC) reads in every process alike. Peak
 // memory is the child's peak working set.
 //
 //   bench_startup_win --out FILE [--runs N] [--platform windows|offscreen]
-//                     BARE.exe TEXT.exe TAMBERLYN.exe
+//                     SAMEWIDGETS.exe BARE.exe TEXT.exe TAMBERLYN.exe
 // The table goes to FILE as well as to standard output, which Wine does not
 // pass on to a Unix pipe.
 
@@ -114,15 +117,18 @@ int main(int argc, char *argv[])
         else
             paths.push_back(argument);
     }
-    if (paths.size() != 3 || out.empty()) {
-        std::fprintf(stderr, "usage: %s --out FILE [--runs N] [--platform windows|offscreen] BARE TEXT TAMBERLYN\n",
+    if (paths.size() != 4 || out.empty()) {
+        std::fprintf(stderr,
+                     "usage: %s --out FILE [--runs N] [--platform windows|offscreen] SAMEWIDGETS BARE TEXT TAMBERLYN\n",
                      argv[0]);
         return 2;
     }
     SetEnvironmentVariableA("QT_QPA_PLATFORM", platform.c_str());
 
-    std::vector<Program> programs{
-        {"bare window", paths[0], {}, {}}, {"window with text", paths[1], {}, {}}, {"Tamberlyn", paths[2], {}, {}}};
+    std::vector<Program> programs{{"same widgets", paths[0], {}, {}},
+                                  {"bare window", paths[1], {}, {}},
+                                  {"window with text", paths[2], {}, {}},
+                                  {"Tamberlyn", paths[3], {}, {}}};
     std::string error;
     // One start of each first, not counted: the files are then in the cache.
     for (Program &program : programs) {
@@ -148,11 +154,23 @@ int main(int argc, char *argv[])
                           BenchClock::median(program.milliseconds), BenchClock::median(program.peakMiB));
             table += line;
         }
-        const double bare = BenchClock::median(programs[0].milliseconds);
-        const double text = BenchClock::median(programs[1].milliseconds);
-        const double tamberlyn = BenchClock::median(programs[2].milliseconds);
-        std::snprintf(line, sizeof line, "  ratio Tamberlyn / bare window: %.2f   Tamberlyn / window with text: %.2f\n",
-                      tamberlyn / bare, tamberlyn / text);
+        // Each run of the program against the runs of the anchors beside it.
+        const auto paired = [&programs](size_t anchor) {
+            std::vector<double> ratios;
+            for (size_t i = 0; i < programs[3].milliseconds.size(); ++i)
+                ratios.push_back(programs[3].milliseconds[i] / programs[anchor].milliseconds[i]);
+            return ratios;
+        };
+        const std::vector<double> same = paired(0);
+        const double ratio = BenchClock::median(same);
+        std::snprintf(line, sizeof line,
+                      "  Tamberlyn / same widgets, %d pairs: median %.3f (min %.3f, max %.3f), goal <= 1.10: %s\n",
+                      runs, ratio, *std::min_element(same.begin(), same.end()),
+                      *std::max_element(same.begin(), same.end()), ratio <= 1.10 ? "met" : "not met");
+        table += line;
+        std::snprintf(line, sizeof line,
+                      "  Tamberlyn / bare window: %.3f   Tamberlyn / window with text: %.3f (paired medians)\n",
+                      BenchClock::median(paired(1)), BenchClock::median(paired(2)));
         table += line;
     }
     std::fputs(table.c_str(), stdout);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the Windows edition's start-up benchmark under Wine on a virtual
 # display, in a prefix of its own with the stand-in PowerPoint registered (the
-# start-up checks for it), and prints its table.
+# start-up checks for it), and prints its table with the load average.
 #
 #   run-startup.sh [--runs N] [--platform windows|offscreen] [--build-dir DIR]
 set -euo pipefail
@@ -33,12 +33,15 @@ result=$(mktemp)
 trap 'rm -f "$result"; WINEPREFIX=$prefix wineserver -k 2>/dev/null || true' EXIT
 export WINEQT_QPA_FONTDIR='Z:\usr\share\fonts\truetype\liberation'
 status=0
+# The machine may be shared: the load beside the figures.
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     wine "$bench/bench_startup_win.exe" --out "$(windows_path "$result")" --runs "$runs" --platform "$platform" \
-        "$(windows_path "$bench/bench_startup_bare.exe")" "$(windows_path "$bench/bench_startup_text.exe")" \
+        "$(windows_path "$bench/bench_startup_samewidgets.exe")" "$(windows_path "$bench/bench_startup_bare.exe")" "$(windows_path "$bench/bench_startup_text.exe")" \
         "$(windows_path "$bench/bench_startup_tamberlyn.exe")" >/dev/null 2>&1 || status=$?
 if [ -s "$result" ]; then
     cat "$result"
+    echo "  load average (1, 5, 15 min): $load_before before, $(cut -d' ' -f1-3 /proc/loadavg) after"
 else
     echo "run-startup: the benchmark wrote no table (exit code $status)"
     [ "$status" -ne 0 ] || status=1

@@ -3,6 +3,7 @@
 // (prompt, selected folder, the owner disabled while it is open) and answers
 // it through its own controls, as a user's clicks would.
 
+#include "core/failure.h"
 #include "ui/addfolder.h"
 
 #include <QDir>
@@ -104,7 +105,9 @@ public:
                   return ItemText(tree,
                                   reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)));
               };
-              const auto filled = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+              // The first dialog of a fresh Wine server, beside other suites,
+              // has taken more than ten seconds.
+              const auto filled = std::chrono::steady_clock::now() + std::chrono::seconds(30);
               while (selectedText().isEmpty() && std::chrono::steady_clock::now() < filled)
                   std::this_thread::sleep_for(std::chrono::milliseconds(50));
               seen.found = true;
@@ -177,6 +180,7 @@ private slots:
     void answers_data();
     void answers();
     void missingInitialFolderOpensAtTheDefault();
+    void folderLongerThanMaxPath();
 
 private:
     QWidget m_owner;
@@ -248,6 +252,69 @@ void TestWinFolderBrowser::missingInitialFolderOpensAtTheDefault()
     QVERIFY(seen.found);
     QVERIFY(seen.selected != QStringLiteral("gone"));
     QVERIFY(chosen != missing);
+}
+
+// Walks down the tree from the selected item through the child folders named
+// in `path` below it, then presses OK.
+std::function<void(HWND, HWND)> PickDown(const QStringList &path)
+{
+    return [path](HWND dialog, HWND tree) {
+        const auto next = [tree](WPARAM relation, HTREEITEM item) {
+            return reinterpret_cast<HTREEITEM>(
+                SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+        };
+        HTREEITEM item = next(TVGN_CARET, nullptr);
+        for (qsizetype level = path.indexOf(ItemText(tree, item)) + 1; item && level > 0 && level < path.size();
+             ++level) {
+            SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+            HTREEITEM child = next(TVGN_CHILD, item);
+            while (child && ItemText(tree, child) != path[level])
+                child = next(TVGN_NEXT, child);
+            item = child;
+            if (item)
+                SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        PressOk(dialog, tree);
+    };
+}
+
+// A folder whose path is longer than MAX_PATH: the dialog opens at it, or at
+// the nearest folder above it that the shell can name; picked in the tree,
+// OK gives its whole path, or, where the shell itself cannot hand over so
+// long a path, a report that says so: never the empty text of a cancel.
+void TestWinFolderBrowser::folderLongerThanMaxPath()
+{
+    QString folder = Root;
+    for (int level = 0; folder.size() <= MAX_PATH + 20; ++level) {
+        folder += QStringLiteral("\\Quarterly presentations, level %1, kept here").arg(level);
+        const std::wstring extended = (QStringLiteral("\\\\?\\") + folder).toStdWString();
+        QVERIFY2(CreateDirectoryW(extended.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS,
+                 qPrintable(folder));
+    }
+    const QStringList segments = folder.split(QLatin1Char('\\'));
+
+    Driver driver(GetCurrentThreadId(), reinterpret_cast<HWND>(m_owner.winId()), PickDown(segments));
+    QString chosen;
+    QString report;
+    try {
+        chosen = AddFolder::BrowseForFolder(&m_owner, Prompt, folder);
+    } catch (const Failure &failure) {
+        report = failure.description();
+    }
+    driver.wait();
+    QVERIFY(driver.seen.found);
+    const qsizetype opened = segments.indexOf(driver.seen.selected);
+    QVERIFY2(opened >= segments.indexOf(QStringLiteral("tamberlyn-browse")), qPrintable(driver.seen.selected));
+    qInfo("%d characters; opened at %s; %s", int(folder.size()), qPrintable(segments.mid(0, opened + 1).join('\\')),
+          qPrintable(report.isEmpty() ? chosen : report));
+    if (report.isEmpty()) {
+        QCOMPARE(chosen, folder);
+    } else {
+        QVERIFY(chosen.isEmpty());
+        QVERIFY2(report.contains(QStringLiteral("cannot give the path")) && report.contains(segments.last()),
+                 qPrintable(report));
+    }
 }
 
 QTEST_MAIN(TestWinFolderBrowser)

@@ -1,6 +1,8 @@
 // The Windows platform pieces on their own: the registry store read back
 // through the registry API, the desktop folder against the shell's other
-// answer, and the shell launch with its parameter string.
+// answer, and the shell launch with its parameter string, its owner window
+// and what its failures read. Runs on the Windows platform, so that windows
+// have real handles.
 
 #include "core/platform.h"
 #include "core/settingsstore.h"
@@ -9,11 +11,16 @@
 #include "standins.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWidget>
+#include <QWindow>
 
 #include <shellapi.h>
 #include <shlobj.h>
+
+#include <vector>
 
 namespace {
 
@@ -33,23 +40,92 @@ RegistryValue ReadValue(const QString &name)
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, StoreKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
         return value;
-    wchar_t data[4096] = {};
-    DWORD size = sizeof data - sizeof(wchar_t);
-    const LONG result = RegQueryValueExW(key, reinterpret_cast<const wchar_t *>(name.utf16()), nullptr, &value.type,
-                                         reinterpret_cast<BYTE *>(data), &size);
+    const auto *valueName = reinterpret_cast<const wchar_t *>(name.utf16());
+    DWORD size = 0;
+    LONG result = RegQueryValueExW(key, valueName, nullptr, &value.type, nullptr, &size);
+    std::vector<wchar_t> data(size / sizeof(wchar_t) + 1, L'\0');
+    if (result == ERROR_SUCCESS)
+        result = RegQueryValueExW(key, valueName, nullptr, &value.type, reinterpret_cast<BYTE *>(data.data()), &size);
     RegCloseKey(key);
     if (result != ERROR_SUCCESS)
         return value;
     value.exists = true;
-    value.text = QString::fromWCharArray(data, int(size / sizeof(wchar_t))).section(QChar(0), 0, 0);
+    value.text = QString::fromWCharArray(data.data(), int(size / sizeof(wchar_t))).section(QChar(0), 0, 0);
     return value;
 }
 
-// Writes a REG_SZ value as another program using these settings would.
-bool WriteValue(const QString &name, const QString &text)
+// ShellExecuteW as this executable imports it, replaced by a recorder so a
+// test sees the exact call and chooses the answer.
+struct ShellCall
 {
-    return StandIns::SetString(HKEY_CURRENT_USER, QString::fromWCharArray(StoreKey), name, text);
+    int count = 0;
+    HWND owner = nullptr;
+    QString file;
+    int show = 0;
+};
+ShellCall LastShellCall;
+INT_PTR ShellAnswer = 42;
+
+HINSTANCE WINAPI RecordingShellExecute(HWND owner, LPCWSTR, LPCWSTR file, LPCWSTR, LPCWSTR, INT show)
+{
+    ++LastShellCall.count;
+    LastShellCall.owner = owner;
+    LastShellCall.file = QString::fromWCharArray(file);
+    LastShellCall.show = show;
+    return reinterpret_cast<HINSTANCE>(ShellAnswer);
 }
+
+// Points this executable's import of `function` from `dll` at `replacement`;
+// returns what it pointed at, or null when there is no such import.
+void *ReplaceImport(const char *dll, const char *function, void *replacement)
+{
+    auto *base = reinterpret_cast<BYTE *>(GetModuleHandleW(nullptr));
+    const auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
+    const auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY &imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    for (auto *import = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR *>(base + imports.VirtualAddress); import->Name;
+         ++import) {
+        if (_stricmp(reinterpret_cast<const char *>(base + import->Name), dll) != 0)
+            continue;
+        auto *names = reinterpret_cast<IMAGE_THUNK_DATA *>(base + import->OriginalFirstThunk);
+        auto *entries = reinterpret_cast<IMAGE_THUNK_DATA *>(base + import->FirstThunk);
+        for (; names->u1.AddressOfData; ++names, ++entries) {
+            if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
+                continue;
+            const auto *byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME *>(base + names->u1.AddressOfData);
+            if (strcmp(reinterpret_cast<const char *>(byName->Name), function) != 0)
+                continue;
+            DWORD protection = 0;
+            VirtualProtect(&entries->u1.Function, sizeof entries->u1.Function, PAGE_READWRITE, &protection);
+            void *original = reinterpret_cast<void *>(entries->u1.Function);
+            entries->u1.Function = reinterpret_cast<ULONG_PTR>(replacement);
+            VirtualProtect(&entries->u1.Function, sizeof entries->u1.Function, protection, &protection);
+            return original;
+        }
+    }
+    return nullptr;
+}
+
+// The recorder in place for one scope.
+class RecordedShell
+{
+public:
+    explicit RecordedShell(INT_PTR answer)
+        : m_original(ReplaceImport("shell32.dll", "ShellExecuteW", reinterpret_cast<void *>(RecordingShellExecute)))
+    {
+        LastShellCall = {};
+        ShellAnswer = answer;
+    }
+    ~RecordedShell()
+    {
+        if (m_original)
+            ReplaceImport("shell32.dll", "ShellExecuteW", m_original);
+    }
+    bool active() const { return m_original != nullptr; }
+
+private:
+    void *m_original;
+};
 
 QString KnownDesktop()
 {
@@ -73,6 +149,7 @@ private slots:
 
     void storeRoundTrip_data();
     void storeRoundTrip();
+    void storeReadsWhatOthersWrote_data();
     void storeReadsWhatOthersWrote();
     void bothKeysLiveSideBySide();
 
@@ -81,6 +158,9 @@ private slots:
     void shellLaunch_data();
     void shellLaunch();
     void launchOfAMissingProgram();
+    void launchOwnedByTheMainWindow();
+    void shellCodes_data();
+    void shellCodes();
 
 private:
     const std::unique_ptr<SettingsLocation> m_store = PlatformSettingsLocation();
@@ -106,6 +186,12 @@ void TestWinPlatform::storeRoundTrip_data()
     QTest::newRow("last folder") << SettingsStore::LastFolderKey << QStringLiteral("D:\\Präsentationen 発表");
     QTest::newRow("last folder, drive root") << SettingsStore::LastFolderKey << QStringLiteral("C:\\");
     QTest::newRow("typed text starting with @") << SettingsStore::OutputFolderKey << QStringLiteral("@Decks\\");
+    QTest::newRow("typed text starting with @@") << SettingsStore::OutputFolderKey << QStringLiteral("@@Decks");
+    QTest::newRow("typed text that reads like Qt's own encoding")
+        << SettingsStore::OutputFolderKey << QStringLiteral("@Variant(\\0\\0\\0\\x7f)");
+    QTest::newRow("folder with umlaut and CJK, trailing backslash")
+        << SettingsStore::OutputFolderKey << QStringLiteral("D:\\Präsentationen 発表\\");
+    QTest::newRow("long text") << SettingsStore::OutputFolderKey << QStringLiteral("C:\\").repeated(3000);
 }
 
 // Missing key -> the default; then the text is stored as REG_SZ under the
@@ -123,21 +209,63 @@ void TestWinPlatform::storeRoundTrip()
     const RegistryValue stored = ReadValue(key);
     QVERIFY(stored.exists);
     QCOMPARE(stored.type, DWORD(REG_SZ));
-    // Qt's registry back end marks its own typed values with a leading "@",
-    // so it doubles a "@" that the text itself starts with. The program reads
-    // it back as typed; another reader of the key would see "@@".
-    QEXPECT_FAIL("typed text starting with @", "QSettings doubles a leading @ in the registry", Continue);
     QCOMPARE(stored.text, text);
     QCOMPARE(SettingsStore::GetSetting(*m_store, key, fallback), text);
 }
 
+void TestWinPlatform::storeReadsWhatOthersWrote_data()
+{
+    QTest::addColumn<QStringList>("value"); // reg add's /t and /d; no /d: none given
+    QTest::addColumn<bool>("isText");
+    QTest::addColumn<QString>("expected"); // when a text
+    QTest::newRow("REG_SZ") << QStringList{QStringLiteral("REG_SZ"), QStringLiteral("E:\\Decks from reg\\")} << true
+                            << QStringLiteral("E:\\Decks from reg\\");
+    QTest::newRow("REG_SZ, empty") << QStringList{QStringLiteral("REG_SZ"), QString()} << true << QString();
+    QTest::newRow("REG_SZ, no data at all") << QStringList{QStringLiteral("REG_SZ")} << true << QString();
+    QTest::newRow("REG_SZ starting with @")
+        << QStringList{QStringLiteral("REG_SZ"), QStringLiteral("@Decks")} << true << QStringLiteral("@Decks");
+    QTest::newRow("REG_SZ like Qt's encoding")
+        << QStringList{QStringLiteral("REG_SZ"), QStringLiteral("@ByteArray(F:\\x)")} << true
+        << QStringLiteral("@ByteArray(F:\\x)");
+    QTest::newRow("REG_SZ, non-ASCII") << QStringList{QStringLiteral("REG_SZ"),
+                                                      QStringLiteral("D:\\Präsentationen 発表\\")}
+                                       << true << QStringLiteral("D:\\Präsentationen 発表\\");
+    QTest::newRow("REG_DWORD") << QStringList{QStringLiteral("REG_DWORD"), QStringLiteral("7")} << false << QString();
+    QTest::newRow("REG_BINARY") << QStringList{QStringLiteral("REG_BINARY"), QStringLiteral("433a5c")} << false
+                                << QString();
+    QTest::newRow("REG_EXPAND_SZ") << QStringList{QStringLiteral("REG_EXPAND_SZ"), QStringLiteral("%TEMP%\\Decks\\")}
+                                   << false << QString();
+    QTest::newRow("REG_MULTI_SZ") << QStringList{QStringLiteral("REG_MULTI_SZ"), QStringLiteral("C:\\a\\0C:\\b")}
+                                  << false << QString();
+}
+
+// A value another program wrote (here reg.exe, as an administrator would):
+// a REG_SZ is read exactly as it stands; a value of another type is not a
+// text and reads as absent, so the caller's default applies.
 void TestWinPlatform::storeReadsWhatOthersWrote()
 {
-    QVERIFY(WriteValue(SettingsStore::OutputFolderKey, QStringLiteral("E:\\Decks\\")));
-    QVERIFY(WriteValue(SettingsStore::LastFolderKey, QString(QLatin1String(""))));
-    QCOMPARE(SettingsStore::GetSetting(*m_store, SettingsStore::OutputFolderKey, QStringLiteral("x")),
-             QStringLiteral("E:\\Decks\\"));
-    QCOMPARE(SettingsStore::GetSetting(*m_store, SettingsStore::LastFolderKey, QStringLiteral("x")), QString());
+    QFETCH(QStringList, value);
+    QFETCH(bool, isText);
+    QFETCH(QString, expected);
+    QStringList arguments{QStringLiteral("add"), QStringLiteral("HKCU\\") + QString::fromWCharArray(StoreKey),
+                          QStringLiteral("/v"),  SettingsStore::OutputFolderKey,
+                          QStringLiteral("/t"),  value[0],
+                          QStringLiteral("/f")};
+    if (value.size() > 1)
+        arguments << QStringLiteral("/d") << value[1];
+    QProcess reg;
+    reg.start(QStringLiteral("reg.exe"), arguments);
+    QVERIFY2(reg.waitForFinished(60000), qPrintable(reg.errorString()));
+    QCOMPARE(reg.exitCode(), 0);
+    const RegistryValue written = ReadValue(SettingsStore::OutputFolderKey);
+    QVERIFY(written.exists);
+
+    const QString fallback = QStringLiteral("the default");
+    QCOMPARE(SettingsStore::GetSetting(*m_store, SettingsStore::OutputFolderKey, fallback),
+             isText ? expected : fallback);
+    QCOMPARE(SettingsStore::HoldsText(*m_store, SettingsStore::OutputFolderKey, expected), isText);
+    // The other key is untouched and still absent.
+    QCOMPARE(SettingsStore::GetSetting(*m_store, SettingsStore::LastFolderKey, fallback), fallback);
 }
 
 void TestWinPlatform::bothKeysLiveSideBySide()
@@ -228,6 +356,81 @@ void TestWinPlatform::launchOfAMissingProgram()
         QStringLiteral("POWERPNT.EXE"), {QString()}, QStringLiteral("C:\\"), ProcessStarter::Show::Maximized);
     QCOMPARE(outcome.result, ProcessStarter::Result::NotFound);
     QVERIFY(!outcome.error.isEmpty());
+}
+
+// The shell gets the main window as the owner of whatever it shows, once the
+// program has named it; before that, none.
+void TestWinPlatform::launchOwnedByTheMainWindow()
+{
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const std::unique_ptr<ProcessStarter> processes = PlatformProcessStarter();
+    const RecordedShell shell(42);
+    QVERIFY(shell.active());
+
+    processes->startDetached(QStringLiteral("POWERPNT.EXE"), {QString()}, QStringLiteral("C:\\"),
+                             ProcessStarter::Show::Maximized);
+    QCOMPARE(LastShellCall.count, 1);
+    QCOMPARE(LastShellCall.owner, HWND(nullptr));
+
+    processes->setOwnerWindow(window.windowHandle());
+    const ProcessStarter::Outcome outcome = processes->startDetached(
+        QStringLiteral("POWERPNT.EXE"), {QString()}, QStringLiteral("C:\\"), ProcessStarter::Show::Maximized);
+    QCOMPARE(outcome.result, ProcessStarter::Result::Started);
+    QCOMPARE(LastShellCall.count, 2);
+    QVERIFY(LastShellCall.owner);
+    QCOMPARE(LastShellCall.owner, reinterpret_cast<HWND>(window.winId()));
+    QCOMPARE(LastShellCall.file, QStringLiteral("POWERPNT.EXE"));
+    QCOMPARE(LastShellCall.show, SW_SHOWMAXIMIZED);
+}
+
+void TestWinPlatform::shellCodes_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<ProcessStarter::Result>("result");
+    QTest::addColumn<QString>("message");
+    using R = ProcessStarter::Result;
+    QTest::newRow("0, out of resources") << 0 << R::FailedToStart
+                                         << QStringLiteral("The system is out of memory or resources.");
+    QTest::newRow("2, file not found") << 2 << R::NotFound << QStringLiteral("The file was not found.");
+    QTest::newRow("3, path not found") << 3 << R::NotFound << QStringLiteral("The path was not found.");
+    QTest::newRow("5, access denied") << 5 << R::FailedToStart << QStringLiteral("Access to the file was denied.");
+    QTest::newRow("8, out of memory") << 8 << R::FailedToStart
+                                      << QStringLiteral("There was not enough memory to start the program.");
+    QTest::newRow("11, bad format") << 11 << R::FailedToStart
+                                    << QStringLiteral("The file is not a valid Windows program.");
+    QTest::newRow("26, sharing") << 26 << R::FailedToStart << QStringLiteral("A sharing violation occurred.");
+    QTest::newRow("27, association incomplete")
+        << 27 << R::FailedToStart << QStringLiteral("The file name association is incomplete or invalid.");
+    QTest::newRow("28, DDE timeout") << 28 << R::FailedToStart << QStringLiteral("The DDE request timed out.");
+    QTest::newRow("29, DDE failed") << 29 << R::FailedToStart << QStringLiteral("The DDE transaction failed.");
+    QTest::newRow("30, DDE busy")
+        << 30 << R::FailedToStart
+        << QStringLiteral("The DDE transaction could not be completed because other DDE transactions were busy.");
+    // Not ERROR_GEN_FAILURE's "A device attached to the system is not functioning".
+    QTest::newRow("31, no association") << 31 << R::NotFound
+                                        << QStringLiteral("No program is associated with this kind of file.");
+    QTest::newRow("32, library not found")
+        << 32 << R::FailedToStart << QStringLiteral("A library the program needs was not found.");
+    QTest::newRow("1, no meaning of its own")
+        << 1 << R::FailedToStart << QStringLiteral("The shell could not start the program (code 1).");
+}
+
+// The shell's own codes, each with its own text.
+void TestWinPlatform::shellCodes()
+{
+    QFETCH(int, code);
+    QFETCH(ProcessStarter::Result, result);
+    QFETCH(QString, message);
+    const RecordedShell shell(code);
+    QVERIFY(shell.active());
+    SetLastError(ERROR_GEN_FAILURE);
+    const ProcessStarter::Outcome outcome = PlatformProcessStarter()->startDetached(
+        QStringLiteral("POWERPNT.EXE"), {QString()}, QStringLiteral("C:\\"), ProcessStarter::Show::Maximized);
+    QCOMPARE(LastShellCall.count, 1);
+    QCOMPARE(outcome.result, result);
+    QCOMPARE(outcome.error, message);
 }
 
 QTEST_MAIN(TestWinPlatform)

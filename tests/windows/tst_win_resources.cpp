@@ -1,10 +1,12 @@
 // Tamberlyn.exe's resources read back the way Windows reads them: the version
 // block through the version API, the icon group and its images through the
-// resource API.
+// resource API, the application manifest through the resource API and the
+// side-by-side loader.
 
 #include <QFile>
 #include <QImage>
 #include <QTest>
+#include <QXmlStreamReader>
 
 #include <qt_windows.h>
 
@@ -42,6 +44,42 @@ QByteArray Resource(HMODULE module, const wchar_t *type, const wchar_t *name)
     return QByteArray(static_cast<const char *>(LockResource(loaded)), int(SizeofResource(module, found)));
 }
 
+// One element of the manifest: where it is, what it carries.
+struct ManifestElement
+{
+    QString namespaceUri;
+    QString name;
+    QXmlStreamAttributes attributes;
+    QString text;
+};
+
+QList<ManifestElement> ManifestElements(const QByteArray &xml, QString *error)
+{
+    QList<ManifestElement> elements;
+    QList<int> open;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            open.append(int(elements.size()));
+            elements.append({reader.namespaceUri().toString(), reader.name().toString(), reader.attributes(), {}});
+            break;
+        case QXmlStreamReader::Characters:
+            if (!open.isEmpty())
+                elements[open.last()].text += reader.text().toString().trimmed();
+            break;
+        case QXmlStreamReader::EndElement:
+            open.removeLast();
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError())
+        *error = reader.errorString();
+    return elements;
+}
+
 BOOL CALLBACK FirstName(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR found)
 {
     *reinterpret_cast<LPWSTR *>(found) = name;
@@ -61,6 +99,9 @@ private slots:
     void versionStrings();
     void fixedVersion();
     void iconImages();
+    void manifest_data();
+    void manifest();
+    void manifestActivates();
 
 private:
     QByteArray m_version;
@@ -185,6 +226,111 @@ void TestWinResources::iconImages()
     }
     std::sort(sizes.begin(), sizes.end());
     QCOMPARE(sizes, (QList<int>{32, 48, 128, 256}));
+}
+
+void TestWinResources::manifest_data()
+{
+    const QString v1 = QStringLiteral("urn:schemas-microsoft-com:asm.v1");
+    const QString v3 = QStringLiteral("urn:schemas-microsoft-com:asm.v3");
+    const QString settings2016 = QStringLiteral("http://schemas.microsoft.com/SMI/2016/WindowsSettings");
+    const QString compatibility = QStringLiteral("urn:schemas-microsoft-com:compatibility.v1");
+    // The element is the first of that name and namespace whose `selector`
+    // attribute has `selected` (any, when no selector); `attribute` is the one
+    // checked, or its text when empty.
+    QTest::addColumn<QString>("namespaceUri");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("runs as the invoking user") << v3 << QStringLiteral("requestedExecutionLevel") << QString()
+                                               << QString() << QStringLiteral("level") << QStringLiteral("asInvoker");
+    QTest::newRow("no UI access") << v3 << QStringLiteral("requestedExecutionLevel") << QString() << QString()
+                                  << QStringLiteral("uiAccess") << QStringLiteral("false");
+    QTest::newRow("common controls 6") << v1 << QStringLiteral("assemblyIdentity") << QStringLiteral("name")
+                                       << QStringLiteral("Microsoft.Windows.Common-Controls")
+                                       << QStringLiteral("version") << QStringLiteral("6.0.0.0");
+    QTest::newRow("common controls, Microsoft's key")
+        << v1 << QStringLiteral("assemblyIdentity") << QStringLiteral("name")
+        << QStringLiteral("Microsoft.Windows.Common-Controls") << QStringLiteral("publicKeyToken")
+        << QStringLiteral("6595b64144ccf1df");
+    QTest::newRow("per-monitor DPI, version 2") << settings2016 << QStringLiteral("dpiAwareness") << QString()
+                                                << QString() << QString() << QStringLiteral("PerMonitorV2");
+    QTest::newRow("Windows 10 and 11") << compatibility << QStringLiteral("supportedOS") << QStringLiteral("Id")
+                                       << QStringLiteral("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}")
+                                       << QStringLiteral("Id")
+                                       << QStringLiteral("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}");
+    QTest::newRow("long paths") << settings2016 << QStringLiteral("longPathAware") << QString() << QString()
+                                << QString() << QStringLiteral("true");
+    QTest::newRow("identity of the program")
+        << v1 << QStringLiteral("assemblyIdentity") << QStringLiteral("name") << QStringLiteral("Varnolt.Tamberlyn")
+        << QStringLiteral("version") << QStringLiteral("7.0.0.0");
+}
+
+// The manifest is resource 1 of type RT_MANIFEST, the one Windows reads when
+// it creates the process.
+void TestWinResources::manifest()
+{
+    QFETCH(QString, namespaceUri);
+    QFETCH(QString, element);
+    QFETCH(QString, selector);
+    QFETCH(QString, selected);
+    QFETCH(QString, attribute);
+    QFETCH(QString, value);
+
+    const QByteArray xml = Resource(m_module, RT_MANIFEST, MAKEINTRESOURCEW(1));
+    QVERIFY2(!xml.isEmpty(), "no manifest resource 1");
+    QString error;
+    const QList<ManifestElement> elements = ManifestElements(xml, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    const auto found = std::find_if(elements.cbegin(), elements.cend(), [&](const ManifestElement &candidate) {
+        return candidate.namespaceUri == namespaceUri && candidate.name == element
+               && (selector.isEmpty() || candidate.attributes.value(selector) == selected);
+    });
+    QVERIFY2(found != elements.cend(), qPrintable(element));
+    QCOMPARE(attribute.isEmpty() ? found->text : found->attributes.value(attribute).toString(), value);
+}
+
+// The side-by-side loader accepts the manifest, and in its context the
+// common controls come from the assembly of version 6.
+void TestWinResources::manifestActivates()
+{
+    const std::wstring path = Executable.toStdWString();
+    ACTCTXW request = {};
+    request.cbSize = sizeof request;
+    request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    request.lpSource = path.c_str();
+    request.lpResourceName = MAKEINTRESOURCEW(1);
+    const HANDLE context = CreateActCtxW(&request);
+    QVERIFY2(context != INVALID_HANDLE_VALUE, qPrintable(QStringLiteral("error %1").arg(GetLastError())));
+
+    ULONG_PTR cookie = 0;
+    QVERIFY(ActivateActCtx(context, &cookie));
+    ACTCTX_SECTION_KEYED_DATA redirection = {};
+    redirection.cbSize = sizeof redirection;
+    const bool redirected =
+        FindActCtxSectionStringW(FIND_ACTCTX_SECTION_KEY_RETURN_HACTCTX, nullptr,
+                                 ACTIVATION_CONTEXT_SECTION_DLL_REDIRECTION, L"comctl32.dll", &redirection);
+    DeactivateActCtx(0, cookie);
+    QVERIFY2(redirected, "comctl32.dll is not redirected");
+
+    // The assembly that redirects it.
+    DWORD index = redirection.ulAssemblyRosterIndex;
+    SIZE_T size = 0;
+    QueryActCtxW(0, context, &index, AssemblyDetailedInformationInActivationContext, nullptr, 0, &size);
+    QVERIFY(size > 0);
+    QByteArray buffer(int(size), '\0');
+    QVERIFY(
+        QueryActCtxW(0, context, &index, AssemblyDetailedInformationInActivationContext, buffer.data(), size, &size));
+    const auto *assembly =
+        reinterpret_cast<const ACTIVATION_CONTEXT_ASSEMBLY_DETAILED_INFORMATION *>(buffer.constData());
+    const QString identity = QString::fromWCharArray(assembly->lpAssemblyEncodedAssemblyIdentity);
+    if (redirection.hActCtx)
+        ReleaseActCtx(redirection.hActCtx);
+    ReleaseActCtx(context);
+    QVERIFY2(identity.contains(QStringLiteral("Microsoft.Windows.Common-Controls"), Qt::CaseInsensitive),
+             qPrintable(identity));
+    QVERIFY2(identity.contains(QStringLiteral("version=\"6.")), qPrintable(identity));
 }
 
 QTEST_MAIN(TestWinResources)
