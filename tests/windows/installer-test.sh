@@ -5,14 +5,13 @@
 # registered (its main window comes up); then a silent uninstall, which must
 # remove everything it installed and leave the user's settings alone.
 #
-#   installer-test.sh SETUP.exe PREFIX STANDIN_SERVER.dll STANDIN_POWERPNT.exe
+#   installer-test.sh SETUP.exe PREFIX STANDIN_POWERPNT.exe
 # (run under xvfb-run).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 setup=${1:?setup executable}
 prefix=${2:?Wine prefix}
-server=${3:?stand-in server}
-powerpnt=${4:?stand-in POWERPNT.EXE}
+powerpnt=${3:?stand-in POWERPNT.EXE}
 
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 rm -rf "$prefix" "$prefix.lock"
@@ -62,7 +61,7 @@ started=
 echo "ended with exit code 0"
 wineserver -w
 
-bash "$here/register-standins.sh" "$prefix" "$server" "$powerpnt"
+bash "$here/register-standins.sh" "$prefix" "$powerpnt"
 echo "== with the stand-ins registered, the installed program starts"
 wine 'C:\Program Files\Tamberlyn\Tamberlyn.exe' &
 started=$!

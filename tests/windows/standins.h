@@ -1,8 +1,8 @@
 #pragma once
 
-// The stand-ins for PowerPoint (standins/) as the Windows tests use them:
-// registered in the Wine prefix the way PowerPoint registers itself, and the
-// record they keep.
+// The stand-in for PowerPoint (standins/) as the Windows tests use it:
+// registered in the Wine prefix the way PowerPoint registers itself, its
+// settings, and the record it keeps.
 
 #include <QDir>
 #include <QFile>
@@ -40,21 +40,20 @@ inline void DeleteTree(HKEY root, const QString &key)
     RegDeleteKeyW(root, reinterpret_cast<const wchar_t *>(key.utf16()));
 }
 
-// "PowerPoint.Application" -> the stand-in server, and POWERPNT.EXE found by
-// the shell through App Paths.
-inline bool Register(const QString &serverDll, const QString &executable)
+// "PowerPoint.Application" -> the stand-in as its out-of-process server,
+// started by COM as "<exe> /automation -Embedding", and POWERPNT.EXE found by
+// the shell through App Paths: the same executable, as with PowerPoint.
+inline bool Register(const QString &executable)
 {
-    const QString dll = QDir::toNativeSeparators(serverDll);
+    const QString exe = QDir::toNativeSeparators(executable);
+    const QString classKey = QStringLiteral("CLSID\\") + ClassId;
     return SetString(HKEY_CLASSES_ROOT, QStringLiteral("PowerPoint.Application\\CLSID"), {}, ClassId)
-           && SetString(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\") + ClassId, {},
-                        QStringLiteral("PowerPoint stand-in"))
-           && SetString(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\") + ClassId + QStringLiteral("\\ProgID"), {},
+           && SetString(HKEY_CLASSES_ROOT, classKey, {}, QStringLiteral("PowerPoint stand-in"))
+           && SetString(HKEY_CLASSES_ROOT, classKey + QStringLiteral("\\ProgID"), {},
                         QStringLiteral("PowerPoint.Application"))
-           && SetString(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\") + ClassId + QStringLiteral("\\InprocServer32"), {},
-                        dll)
-           && SetString(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\") + ClassId + QStringLiteral("\\InprocServer32"),
-                        QStringLiteral("ThreadingModel"), QStringLiteral("Apartment"))
-           && SetString(HKEY_LOCAL_MACHINE, AppPathsKey, {}, QDir::toNativeSeparators(executable));
+           && SetString(HKEY_CLASSES_ROOT, classKey + QStringLiteral("\\LocalServer32"), {},
+                        QLatin1Char('"') + exe + QStringLiteral("\" /automation -Embedding"))
+           && SetString(HKEY_LOCAL_MACHINE, AppPathsKey, {}, exe);
 }
 
 inline void Unregister()
@@ -64,12 +63,31 @@ inline void Unregister()
     DeleteTree(HKEY_LOCAL_MACHINE, AppPathsKey);
 }
 
-// The process environment itself, which the stand-ins read (also in the
-// processes this one starts).
-inline void SetEnvironment(const QString &name, const QString &value)
+// The stand-in's settings (standins/standinlog.h), read by each of its
+// processes when it needs them.
+inline const QString SettingsKey = QStringLiteral("Software\\Tamberlyn Tests\\PowerPoint Stand-In");
+
+inline bool SetLog(const QString &file)
 {
-    SetEnvironmentVariableW(reinterpret_cast<const wchar_t *>(name.utf16()),
-                            value.isNull() ? nullptr : reinterpret_cast<const wchar_t *>(value.utf16()));
+    return SetString(HKEY_CURRENT_USER, SettingsKey, QStringLiteral("Log"), QDir::toNativeSeparators(file));
+}
+
+inline bool SetNumber(const QString &name, DWORD value)
+{
+    HKEY handle = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, reinterpret_cast<const wchar_t *>(SettingsKey.utf16()), 0, nullptr, 0,
+                        KEY_WRITE, nullptr, &handle, nullptr)
+        != ERROR_SUCCESS)
+        return false;
+    const LONG result = RegSetValueExW(handle, reinterpret_cast<const wchar_t *>(name.utf16()), 0, REG_DWORD,
+                                       reinterpret_cast<const BYTE *>(&value), sizeof value);
+    RegCloseKey(handle);
+    return result == ERROR_SUCCESS;
+}
+
+inline void ClearSettings()
+{
+    DeleteTree(HKEY_CURRENT_USER, SettingsKey);
 }
 
 // The recorded calls in the order they happened, without their times.
@@ -88,6 +106,19 @@ inline QStringList Calls(const QString &log)
     QStringList calls;
     for (const auto &line : lines)
         calls << line.second;
+    return calls;
+}
+
+// What the program did to PowerPoint: the shell launch and the automation
+// calls, in order, without the starts and registrations that COM makes of
+// the server by itself.
+inline QStringList ProgramCalls(const QString &log)
+{
+    QStringList calls = Calls(log);
+    calls.removeIf([](const QString &call) {
+        return call == QLatin1String("register")
+               || (call.startsWith(QLatin1String("launch ")) && call.endsWith(QLatin1String("/automation -Embedding")));
+    });
     return calls;
 }
 
