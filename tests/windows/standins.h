@@ -41,7 +41,8 @@ inline void DeleteTree(HKEY root, const QString &key)
 }
 
 // "PowerPoint.Application" -> the stand-in as its out-of-process server,
-// started by COM as "<exe> /automation -Embedding", and POWERPNT.EXE found by
+// registered as "<exe> /automation", to which COM adds "-Embedding" when it
+// starts it, and POWERPNT.EXE found by
 // the shell through App Paths: the same executable, as with PowerPoint.
 inline bool Register(const QString &executable)
 {
@@ -52,7 +53,7 @@ inline bool Register(const QString &executable)
            && SetString(HKEY_CLASSES_ROOT, classKey + QStringLiteral("\\ProgID"), {},
                         QStringLiteral("PowerPoint.Application"))
            && SetString(HKEY_CLASSES_ROOT, classKey + QStringLiteral("\\LocalServer32"), {},
-                        QLatin1Char('"') + exe + QStringLiteral("\" /automation -Embedding"))
+                        QLatin1Char('"') + exe + QStringLiteral("\" /automation"))
            && SetString(HKEY_LOCAL_MACHINE, AppPathsKey, {}, exe);
 }
 

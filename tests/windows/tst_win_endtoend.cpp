@@ -48,8 +48,10 @@ private slots:
 
     void createdOpenedAndShown_data();
     void createdOpenedAndShown();
-    void withoutTheAutomationObjectOnlyTheMessageAndTheEnd();
     void openFailsIsReportedAndPowerPointStillShown();
+    // Last: ending the program leaves the application's event loops, and a
+    // wait for PowerPoint after that ends at once, as the program is ending.
+    void withoutTheAutomationObjectOnlyTheMessageAndTheEnd();
 
 private:
     QString m_log;
