@@ -115,8 +115,10 @@ ComResult Invoke(IDispatch *object, const std::wstring &member, WORD kind, std::
     DISPID id = DISPID_UNKNOWN;
     LPOLESTR names[] = {const_cast<LPOLESTR>(member.c_str())};
     HRESULT code = object->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
-    if (FAILED(code))
+    if (code == DISP_E_UNKNOWNNAME)
         return {code, L"PowerPoint has no member " + member, {}, false, false};
+    if (FAILED(code)) // turned away or not answered: the call itself failed
+        return {code, L"PowerPoint's " + member + L" failed", {}, false, false};
 
     // IDispatch takes its arguments last first.
     std::vector<VARIANT> reversed;

@@ -43,10 +43,12 @@ QStringList FromTheLaunch(const QStringList &calls, const QStringList &skip = {}
     return result.mid(1);
 }
 
-// Whether the report `text` names line `line` and starts with `description`.
-bool IsReport(const QString &text, int line, const QString &description)
+// Whether `text` is the report of line `line` with `description`, or with a
+// description that begins so.
+bool IsReport(const QString &text, int line, const QString &description, bool whole = true)
 {
-    return text.startsWith(description + QStringLiteral("\r\n")) && text.contains(Location.arg(line));
+    const QString first = text.section(QStringLiteral("\r\n"), 0, 0);
+    return (whole ? first == description : first.startsWith(description)) && text.contains(Location.arg(line));
 }
 
 } // namespace
@@ -64,6 +66,7 @@ private slots:
     void notReadyIsAskedAgain();
     void notReadyForTooLong();
     void busyServer();
+    void turnedAwayWhileStarting();
     void hungOpenIsGivenUpWhileTheWindowGoesOn();
     void hungOpenWithTheProgramsOwnBound();
 
@@ -191,7 +194,8 @@ void TestWinHandOver::notReadyForTooLong()
 
     const QStringList texts = program.dialogs.texts();
     QCOMPARE(texts.size(), 4);
-    QVERIFY2(IsReport(texts[0], 118, QStringLiteral("PowerPoint.Application could not be created within 3 seconds: ")),
+    QVERIFY2(IsReport(texts[0], 118, QStringLiteral("PowerPoint.Application could not be created within 3 seconds: "),
+                      false),
              qPrintable(texts[0]));
     QVERIFY2(texts[0].contains(QStringLiteral("(0x80080005)")), qPrintable(texts[0]));
     QVERIFY(IsReport(texts[1], 120, QStringLiteral("The presentation program is not available.")));
@@ -203,7 +207,11 @@ void TestWinHandOver::notReadyForTooLong()
 }
 
 // A server that turns every call away as "retry later" for a few seconds,
-// as PowerPoint does while it starts: the calls get through once it is free.
+// as PowerPoint does while it starts: the run goes through. Wine does not
+// pass that answer on to the caller (it logs it as not implemented and makes
+// the call at once), so here the program's own retrying is not reached; the
+// rules it follows are tried in tst_powerpointcalls and, on the automation
+// thread's own message filter, in tst_win_automationthread.
 void TestWinHandOver::busyServer()
 {
     RealProgram program(ProgramFolder);
@@ -215,6 +223,22 @@ void TestWinHandOver::busyServer()
     const QStringList calls = StandIns::ProgramCalls(m_log);
     QVERIFY2(calls.contains(QStringLiteral("retry later")), qPrintable(calls.join(QLatin1Char('|'))));
     QCOMPARE(FromTheLaunch(calls, {QStringLiteral("retry later")}), HandedOver(m_written));
+}
+
+// A server that turns calls away outright while it starts: creating the
+// object fails with "call rejected", which right after the launch means "not
+// ready yet", and is asked again until the server takes it.
+void TestWinHandOver::turnedAwayWhileStarting()
+{
+    RealProgram program(ProgramFolder);
+    start(program);
+    QVERIFY(StandIns::SetNumber(QStringLiteral("Reject"), 3000));
+    pressStart(program);
+
+    QCOMPARE(program.dialogs.texts(), QStringList{QStringLiteral("Done.")});
+    const QStringList calls = StandIns::ProgramCalls(m_log);
+    QVERIFY2(calls.count(QStringLiteral("rejected")) >= 2, qPrintable(calls.join(QLatin1Char('|'))));
+    QCOMPARE(FromTheLaunch(calls, {QStringLiteral("rejected")}), HandedOver(m_written));
 }
 
 // Open hangs: it is given up after the bound and reported at 120, Visible is

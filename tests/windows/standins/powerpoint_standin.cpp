@@ -5,7 +5,7 @@
 // object a moment after it starts, in whichever way it was started, and
 // serves the members the program calls late-bound through IDispatch
 // (Presentations, its Open, Visible). It can be busy (its message filter
-// turns calls away as "retry later"), not ready (creating the object fails
+// turns calls away as "retry later", or outright), not ready (creating the object fails
 // as a server that is still starting does) or hung (Open holds its thread);
 // see standinlog.h for the settings.
 //
@@ -257,7 +257,7 @@ public:
 };
 
 // Busy as PowerPoint is while it starts or shows a dialog: every incoming
-// call is turned away as "retry later".
+// call is turned away as "retry later", or turned away outright.
 class BusyFilter : public IMessageFilter
 {
 public:
@@ -278,6 +278,10 @@ public:
         if (Within(L"Busy")) {
             StandIn::Record(L"retry later");
             return SERVERCALL_RETRYLATER;
+        }
+        if (Within(L"Reject")) {
+            StandIn::Record(L"rejected");
+            return SERVERCALL_REJECTED;
         }
         return SERVERCALL_ISHANDLED;
     }

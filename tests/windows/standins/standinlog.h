@@ -12,6 +12,7 @@
 //   RegisterDelay  ms from the start to registering the class object (1500)
 //   Busy           ms from registering during which every incoming call is
 //                  turned away as "retry later" (0)
+//   Reject         the same, but turned away outright (SERVERCALL_REJECTED)
 //   NotReady       ms from registering during which creating the object
 //                  fails with CO_E_SERVER_EXEC_FAILURE (0)
 //   HangOpen       ms that Open holds its thread without answering (0)
