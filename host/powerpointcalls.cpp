@@ -20,8 +20,7 @@ BoundedRetry::BoundedRetry(milliseconds budget, milliseconds interval, Clock clo
       m_interval(interval),
       m_clock(std::move(clock)),
       m_start(m_clock())
-{
-}
+{}
 
 std::optional<milliseconds> BoundedRetry::next()
 {

@@ -28,8 +28,7 @@ struct RealProgram
                          const PowerPointCalls::Bounds &bounds = PowerPointCalls::Bounds())
         : presentationProgram(PowerPointProgram(*processes, bounds)),
           environment{programFolder, dialogs, *settings, *specialFolders}
-    {
-    }
+    {}
 
     FakeDialogs dialogs;
     std::unique_ptr<SettingsLocation> settings = PlatformSettingsLocation();

@@ -111,8 +111,8 @@ void TestWinHandOver::start(RealProgram &program)
     program.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&program.form));
     // The presence check's server has let go and ended.
-    QTRY_COMPARE_WITH_TIMEOUT(StandIns::ProgramCalls(m_log), (QStringList{QStringLiteral("create"), QStringLiteral("release")}),
-                              30000);
+    QTRY_COMPARE_WITH_TIMEOUT(StandIns::ProgramCalls(m_log),
+                              (QStringList{QStringLiteral("create"), QStringLiteral("release")}), 30000);
 }
 
 void TestWinHandOver::pressStart(RealProgram &program)
@@ -288,10 +288,9 @@ void TestWinHandOver::hungOpenIsGivenUpWhileTheWindowGoesOn()
 
     waitForTheHungServer();
     const QStringList calls = StandIns::ProgramCalls(m_log);
-    QCOMPARE(FromTheLaunch(calls),
-             (QStringList{QStringLiteral("create"), QStringLiteral("Presentations"),
-                          QStringLiteral("Open ") + m_written + QStringLiteral(" arguments=1"),
-                          QStringLiteral("Open answered"), QStringLiteral("release")}));
+    QCOMPARE(FromTheLaunch(calls), (QStringList{QStringLiteral("create"), QStringLiteral("Presentations"),
+                                                QStringLiteral("Open ") + m_written + QStringLiteral(" arguments=1"),
+                                                QStringLiteral("Open answered"), QStringLiteral("release")}));
 }
 
 // The same with the program's own bounds: a minute.

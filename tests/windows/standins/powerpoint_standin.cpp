@@ -148,8 +148,8 @@ public:
         VariantInit(&fileName);
         if (FAILED(VariantChangeType(&fileName, &parameters->rgvarg[parameters->cArgs - 1], 0, VT_BSTR)))
             return DISP_E_TYPEMISMATCH;
-        StandIn::Record(L"Open " + std::wstring(fileName.bstrVal, SysStringLen(fileName.bstrVal))
-                        + L" arguments=" + std::to_wstring(parameters->cArgs));
+        StandIn::Record(L"Open " + std::wstring(fileName.bstrVal, SysStringLen(fileName.bstrVal)) + L" arguments="
+                        + std::to_wstring(parameters->cArgs));
         VariantClear(&fileName);
         // Hung: the thread neither answers nor handles a message.
         if (const DWORD hang = StandIn::Number(L"HangOpen", 0)) {
