@@ -200,7 +200,11 @@ void Call(AutomationThread &thread, const Bounds &bounds, std::function<ComResul
     case AutomationThread::Wait::Stuck:
         throw Failure(QStringLiteral("PowerPoint has not answered an earlier call yet, so this one was not made."));
     case AutomationThread::Wait::Ending:
-        throw Failure(QStringLiteral("The program is ending."));
+        // The window was closed while PowerPoint had our call. Closing ends
+        // the program at once: none of the run's remaining steps may show
+        // anything, and the call must not hold the end up. Nothing is lost:
+        // the file is written and settings are stored as they change.
+        ExitProcess(0);
     }
     if (SUCCEEDED(result.code))
         return;
