@@ -3,7 +3,7 @@
 // The program as main() puts it together on Windows, over the real platform
 // pieces (the registry store, the shell's folders and launch, PowerPoint
 // through automation), but with recorded message boxes, and with PowerPoint's
-// bounds as the test chooses.
+// own bounds or the test's.
 
 #include "app/form1_lifecycle.h"
 #include "core/environment.h"
@@ -24,8 +24,14 @@
 
 struct RealProgram
 {
-    explicit RealProgram(const QString &programFolder,
-                         const PowerPointCalls::Bounds &bounds = PowerPointCalls::Bounds())
+    // With the program's own PowerPoint, as main() makes it.
+    explicit RealProgram(const QString &programFolder)
+        : presentationProgram(PlatformPresentationProgram(*processes)),
+          environment{programFolder, dialogs, *settings, *specialFolders}
+    {}
+
+    // With PowerPoint's bounds as the test chooses.
+    RealProgram(const QString &programFolder, const PowerPointCalls::Bounds &bounds)
         : presentationProgram(PowerPointProgram(*processes, bounds)),
           environment{programFolder, dialogs, *settings, *specialFolders}
     {}

@@ -293,7 +293,7 @@ void TestWinHandOver::hungOpenIsGivenUpWhileTheWindowGoesOn()
                                                 QStringLiteral("Open answered"), QStringLiteral("release")}));
 }
 
-// The same with the program's own bounds: a minute.
+// The same with PowerPoint as main() makes it: given up after a minute.
 void TestWinHandOver::hungOpenWithTheProgramsOwnBound()
 {
     RealProgram program(ProgramFolder);
