@@ -51,6 +51,21 @@ bool IsReport(const QString &text, int line, const QString &description, bool wh
     return (whole ? first == description : first.startsWith(description)) && text.contains(Location.arg(line));
 }
 
+// Counts the paint events that a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestWinHandOver : public QObject
@@ -243,7 +258,8 @@ void TestWinHandOver::turnedAwayWhileStarting()
 
 // Open hangs: it is given up after the bound and reported at 120, Visible is
 // not made on a PowerPoint that still has not answered (122), and the run
-// ends in "Done.". Meanwhile Help answers and a second Start does nothing.
+// ends in "Done.". Meanwhile the window paints, Help answers and a second
+// Start does nothing.
 // Once PowerPoint answers, the object is let go.
 void TestWinHandOver::hungOpenIsGivenUpWhileTheWindowGoesOn()
 {
@@ -253,6 +269,9 @@ void TestWinHandOver::hungOpenIsGivenUpWhileTheWindowGoesOn()
     start(program);
     QVERIFY(StandIns::SetNumber(QStringLiteral("HangOpen"), 15000));
 
+    PaintCounter painted;
+    program.form.installEventFilter(&painted);
+    int paintsAtOpen = -1;
     QElapsedTimer sinceOpen;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &program.form, [&] {
@@ -260,14 +279,19 @@ void TestWinHandOver::hungOpenIsGivenUpWhileTheWindowGoesOn()
             return;
         watch.stop();
         sinceOpen.start();
+        paintsAtOpen = painted.paints;
+        program.form.update();
         QTest::mouseClick(program.control<QPushButton>("PushButton2"), Qt::LeftButton);
         QTest::mouseClick(program.control<QPushButton>("PushButton1"), Qt::LeftButton);
     });
     watch.start(50);
     qint64 reportedAfter = -1;
+    int paintsAtReport = -1;
     program.dialogs.onMessage = [&] {
-        if (program.dialogs.messages.size() == 2)
+        if (program.dialogs.messages.size() == 2) {
             reportedAfter = sinceOpen.elapsed();
+            paintsAtReport = painted.paints;
+        }
     };
     pressStart(program);
 
@@ -280,8 +304,11 @@ void TestWinHandOver::hungOpenIsGivenUpWhileTheWindowGoesOn()
                       QStringLiteral("PowerPoint has not answered an earlier call yet, so this one was not made.")),
              qPrintable(texts[2]));
     QCOMPARE(texts[3], QStringLiteral("Done."));
-    // Given up at the bound, long before PowerPoint answers.
+    // Given up at the bound, long before PowerPoint answers; the window was
+    // painted while Open was out.
     QVERIFY2(reportedAfter >= 3000 && reportedAfter < 7000, qPrintable(QString::number(reportedAfter)));
+    QVERIFY(paintsAtOpen >= 0);
+    QVERIFY2(paintsAtReport > paintsAtOpen, qPrintable(QStringLiteral("%1 %2").arg(paintsAtOpen).arg(paintsAtReport)));
     // One shell launch only: the second Start did nothing.
     QCOMPARE(StandIns::ProgramCalls(m_log).count(QStringLiteral("launch show=3 folder=C:\\ parameters=\"\"")), 1);
     QVERIFY(!StandIns::Calls(m_log).contains(QStringLiteral("Open answered")));
