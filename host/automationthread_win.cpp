@@ -216,6 +216,7 @@ AutomationThread::Wait AutomationThread::run(std::function<ComResult(Apartment &
         QObject::connect(&answered, &QWinEventNotifier::activated, &loop, [&loop] { loop.exit(Answered); });
         QTimer deadline;
         deadline.setSingleShot(true);
+        deadline.setTimerType(Qt::PreciseTimer); // a coarse minute may run 3 s late
         QObject::connect(&deadline, &QTimer::timeout, &loop, [&loop] { loop.exit(TimedOut); });
         deadline.start(m_bounds.answer);
         const int how = loop.exec();
