@@ -82,6 +82,7 @@ private slots:
     void notReadyForTooLong();
     void busyServer();
     void turnedAwayWhileStarting();
+    void hungCreationIsGivenUp();
     void hungOpenIsGivenUpWhileTheWindowGoesOn();
     void hungOpenWithTheProgramsOwnBound();
 
@@ -254,6 +255,35 @@ void TestWinHandOver::turnedAwayWhileStarting()
     const QStringList calls = StandIns::ProgramCalls(m_log);
     QVERIFY2(calls.count(QStringLiteral("rejected")) >= 2, qPrintable(calls.join(QLatin1Char('|'))));
     QCOMPARE(FromTheLaunch(calls, {QStringLiteral("rejected")}), HandedOver(m_written));
+}
+
+// Creating the object hangs: given up after the bound and reported at 118;
+// with no object, 120 and 122 are reported as ever, and "Done." follows.
+// When the server answers at last, the object it made is let go.
+void TestWinHandOver::hungCreationIsGivenUp()
+{
+    PowerPointCalls::Bounds bounds;
+    bounds.answer = 4000ms;
+    RealProgram program(ProgramFolder, bounds);
+    start(program);
+    QVERIFY(StandIns::SetNumber(QStringLiteral("HangCreate"), 12000));
+    QElapsedTimer clock;
+    clock.start();
+    pressStart(program);
+
+    const QStringList texts = program.dialogs.texts();
+    QCOMPARE(texts.size(), 4);
+    QVERIFY2(IsReport(texts[0], 118, QStringLiteral("PowerPoint did not answer within 4 seconds.")),
+             qPrintable(texts[0]));
+    QVERIFY(IsReport(texts[1], 120, QStringLiteral("The presentation program is not available.")));
+    QVERIFY(IsReport(texts[2], 122, QStringLiteral("The presentation program is not available.")));
+    QCOMPARE(texts[3], QStringLiteral("Done."));
+    // The stand-in's start (1.5 s) and the bound, long before it answers.
+    QVERIFY2(clock.elapsed() < 9000, qPrintable(QString::number(clock.elapsed())));
+
+    QTRY_VERIFY_WITH_TIMEOUT(StandIns::Calls(m_log).endsWith(QStringLiteral("release")), 60000);
+    QCOMPARE(FromTheLaunch(StandIns::ProgramCalls(m_log)),
+             (QStringList{QStringLiteral("creating"), QStringLiteral("create"), QStringLiteral("release")}));
 }
 
 // Open hangs: it is given up after the bound and reported at 120, Visible is

@@ -6,7 +6,8 @@
 // serves the members the program calls late-bound through IDispatch
 // (Presentations, its Open, Visible). It can be busy (its message filter
 // turns calls away as "retry later", or outright), not ready (creating the object fails
-// as a server that is still starting does) or hung (Open holds its thread);
+// as a server that is still starting does) or hung (creating the object or
+// Open holds its thread);
 // see standinlog.h for the settings.
 //
 // Recorded: every start ("launch", with how the process was started: the
@@ -239,6 +240,11 @@ public:
         if (Within(L"NotReady")) {
             StandIn::Record(L"not ready");
             return CO_E_SERVER_EXEC_FAILURE;
+        }
+        // Hung while making it: neither answers nor handles a message.
+        if (const DWORD hang = StandIn::Number(L"HangCreate", 0)) {
+            StandIn::Record(L"creating");
+            Sleep(hang);
         }
         MadeOne = true;
         auto *application = new Application;

@@ -15,6 +15,7 @@
 //   Reject         the same, but turned away outright (SERVERCALL_REJECTED)
 //   NotReady       ms from registering during which creating the object
 //                  fails with CO_E_SERVER_EXEC_FAILURE (0)
+//   HangCreate     ms that creating the object holds its thread (0)
 //   HangOpen       ms that Open holds its thread without answering (0)
 //   OpenFails      1: Open fails as a server reports a failure (0)
 //   IdleLimit      ms after which a server that made no object ends (30000)
