@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QUuid>
 
 #include <qt_windows.h>
 
@@ -16,6 +17,8 @@
 
 namespace StandIns {
 
+// The stand-in's own class identifier, registered by the scripts
+// (register-standins.sh); the tests register a new one each time.
 inline const QString ClassId = QStringLiteral("{6F1B8C1E-2D4A-4E57-9A63-7A1D2C9B5E01}");
 inline const QString AppPathsKey =
     QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\POWERPNT.EXE");
@@ -40,15 +43,32 @@ inline void DeleteTree(HKEY root, const QString &key)
     RegDeleteKeyW(root, reinterpret_cast<const wchar_t *>(key.utf16()));
 }
 
+// The stand-in's settings (standins/standinlog.h), read by each of its
+// processes when it needs them.
+inline const QString SettingsKey = QStringLiteral("Software\\Tamberlyn Tests\\PowerPoint Stand-In");
+
+// The class identifier of the registration in force. Each registration
+// takes a new one, so that a stand-in process left over from an earlier test
+// (still waiting for a client, or still hung) serves no later test.
+inline QString &CurrentClassId()
+{
+    static QString current = ClassId;
+    return current;
+}
+
 // "PowerPoint.Application" -> the stand-in as its out-of-process server,
 // registered as "<exe> /automation", to which COM adds "-Embedding" when it
-// starts it, and POWERPNT.EXE found by
-// the shell through App Paths: the same executable, as with PowerPoint.
+// starts it, and POWERPNT.EXE found by the shell through App Paths: the same
+// executable, as with PowerPoint. The stand-in learns the class identifier to
+// register from its settings.
 inline bool Register(const QString &executable)
 {
     const QString exe = QDir::toNativeSeparators(executable);
-    const QString classKey = QStringLiteral("CLSID\\") + ClassId;
-    return SetString(HKEY_CLASSES_ROOT, QStringLiteral("PowerPoint.Application\\CLSID"), {}, ClassId)
+    CurrentClassId() = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+    const QString classId = CurrentClassId();
+    const QString classKey = QStringLiteral("CLSID\\") + classId;
+    return SetString(HKEY_CURRENT_USER, SettingsKey, QStringLiteral("ClassId"), classId)
+           && SetString(HKEY_CLASSES_ROOT, QStringLiteral("PowerPoint.Application\\CLSID"), {}, classId)
            && SetString(HKEY_CLASSES_ROOT, classKey, {}, QStringLiteral("PowerPoint stand-in"))
            && SetString(HKEY_CLASSES_ROOT, classKey + QStringLiteral("\\ProgID"), {},
                         QStringLiteral("PowerPoint.Application"))
@@ -60,13 +80,9 @@ inline bool Register(const QString &executable)
 inline void Unregister()
 {
     DeleteTree(HKEY_CLASSES_ROOT, QStringLiteral("PowerPoint.Application"));
-    DeleteTree(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\") + ClassId);
+    DeleteTree(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\") + CurrentClassId());
     DeleteTree(HKEY_LOCAL_MACHINE, AppPathsKey);
 }
-
-// The stand-in's settings (standins/standinlog.h), read by each of its
-// processes when it needs them.
-inline const QString SettingsKey = QStringLiteral("Software\\Tamberlyn Tests\\PowerPoint Stand-In");
 
 inline bool SetLog(const QString &file)
 {

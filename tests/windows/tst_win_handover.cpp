@@ -20,6 +20,7 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString ProgramFolder = QStringLiteral(TAMBERLYN_BUILD_DIR);
+const QString ShellLaunch = QStringLiteral("launch show=3 folder=C:\\ parameters=\"\"");
 const QString Location = QStringLiteral("in Brisenwold2021/08/31.Form1.PushButton1_Click at line %1\r\r");
 
 // The calls of a run that went through, after the shell launch.
@@ -36,7 +37,7 @@ QStringList FromTheLaunch(const QStringList &calls, const QStringList &skip = {}
     QStringList result;
     bool launched = false;
     for (const QString &call : calls) {
-        launched = launched || call.startsWith(QLatin1String("launch show=3"));
+        launched = launched || call == ShellLaunch;
         if (launched && !skip.contains(call))
             result << call;
     }
@@ -134,6 +135,9 @@ void TestWinHandOver::start(RealProgram &program)
 void TestWinHandOver::pressStart(RealProgram &program)
 {
     program.create(5, m_output);
+    // The stand-in started by the shell records itself once it runs, which
+    // on a busy machine may be after the run.
+    QTRY_VERIFY_WITH_TIMEOUT(StandIns::ProgramCalls(m_log).contains(ShellLaunch), 30000);
 }
 
 void TestWinHandOver::waitForTheHungServer()
@@ -153,8 +157,12 @@ void TestWinHandOver::releasedBeforeDone()
     pressStart(program);
 
     QCOMPARE(program.dialogs.texts(), QStringList{QStringLiteral("Done.")});
-    QCOMPARE(atDone.mid(2, 1).value(0), QStringLiteral("launch show=3 folder=C:\\ parameters=\"\""));
-    QCOMPARE(FromTheLaunch(atDone), HandedOver(m_written));
+    const QStringList calls = StandIns::ProgramCalls(m_log);
+    QCOMPARE(calls.mid(0, 3), (QStringList{QStringLiteral("create"), QStringLiteral("release"), ShellLaunch}));
+    QCOMPARE(FromTheLaunch(calls), HandedOver(m_written));
+    // Everything but the launch's own record was in before "Done.".
+    atDone.removeAll(ShellLaunch);
+    QCOMPARE(atDone, calls.mid(0, 2) + HandedOver(m_written));
 }
 
 // A server that registers its class object only seconds after it starts:
@@ -340,7 +348,7 @@ void TestWinHandOver::hungOpenIsGivenUpWhileTheWindowGoesOn()
     QVERIFY(paintsAtOpen >= 0);
     QVERIFY2(paintsAtReport > paintsAtOpen, qPrintable(QStringLiteral("%1 %2").arg(paintsAtOpen).arg(paintsAtReport)));
     // One shell launch only: the second Start did nothing.
-    QCOMPARE(StandIns::ProgramCalls(m_log).count(QStringLiteral("launch show=3 folder=C:\\ parameters=\"\"")), 1);
+    QCOMPARE(StandIns::ProgramCalls(m_log).count(ShellLaunch), 1);
     QVERIFY(!StandIns::Calls(m_log).contains(QStringLiteral("Open answered")));
 
     waitForTheHungServer();

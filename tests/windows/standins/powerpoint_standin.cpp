@@ -25,7 +25,7 @@
 
 namespace {
 
-// {6F1B8C1E-2D4A-4E57-9A63-7A1D2C9B5E01}
+// {6F1B8C1E-2D4A-4E57-9A63-7A1D2C9B5E01}, unless the settings name another.
 const CLSID StandInClassId = {0x6f1b8c1e, 0x2d4a, 0x4e57, {0x9a, 0x63, 0x7a, 0x1d, 0x2c, 0x9b, 0x5e, 0x01}};
 
 // All on the one thread of the apartment.
@@ -365,8 +365,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 
     // Starting up: no class object yet.
     Pump(StandIn::Number(L"RegisterDelay", 1500));
+    // The tests register a class identifier of their own each time.
+    CLSID classId = StandInClassId;
+    const std::wstring configured = StandIn::Text(L"ClassId");
+    if (!configured.empty() && FAILED(CLSIDFromString(configured.c_str(), &classId)))
+        classId = StandInClassId;
     DWORD cookie = 0;
-    if (FAILED(CoRegisterClassObject(StandInClassId, &TheFactory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie))) {
+    if (FAILED(CoRegisterClassObject(classId, &TheFactory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie))) {
         StandIn::Record(L"register failed");
         CoUninitialize();
         return 1;

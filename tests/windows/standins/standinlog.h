@@ -9,6 +9,8 @@
 // starts the automation server on its own, not as a child of the test:
 // HKEY_CURRENT_USER\Software\Tamberlyn Tests\PowerPoint Stand-In holds
 //   Log            the file of the record (REG_SZ); without it nothing is kept
+//   ClassId        the class identifier to register (REG_SZ, "{...}"); without
+//                  it the stand-in's own
 //   RegisterDelay  ms from the start to registering the class object (1500)
 //   Busy           ms from registering during which every incoming call is
 //                  turned away as "retry later" (0)
