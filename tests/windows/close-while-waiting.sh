@@ -42,11 +42,26 @@ wine reg add "$standin_key" /v HangOpen /t REG_DWORD /d 60000 /f >/dev/null
 wine reg add 'HKCU\Software\VB and VBA Program Settings\Varnolt\Tamberlyn' /v 'Output Folder' \
     /d "$(windows_path "$work/out")\\" /f >/dev/null
 
-wine "$(windows_path "$program")" &
-started=$!
-window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Tamberlyn$' | head -n 1) \
-    || fail "the main window did not come up"
-sleep 1
+# Wine now and then never completes the first activation of an
+# out-of-process server after its server has started; the start-up check then
+# gives up and says that PowerPoint is missing. A restarted server does not do
+# that again: one more try.
+for attempt in 1 2; do
+    wine "$(windows_path "$program")" &
+    started=$!
+    window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Tamberlyn$' | head -n 1) \
+        || fail "the main window did not come up"
+    sleep 1
+    size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+    [ "$size" = 536x680 ] && break
+    echo "attempt $attempt: a $size window came up instead of the main window (Wine's first activation); again"
+    kill "$started" 2>/dev/null || true
+    wait "$started" 2>/dev/null || true
+    started=
+    wineserver -k 2>/dev/null || true
+    rm -f "$log"
+    [ "$attempt" -eq 1 ] || fail "the main window did not come up twice"
+done
 # The list has the focus: pick its first entry, then Start (next in the tab order).
 xdotool key --window "$window" Home
 xdotool key --window "$window" Tab
