@@ -50,7 +50,8 @@ private slots:
     void createdOpenedAndShown();
     void openFailsIsReportedAndPowerPointStillShown();
     // Last: ending the program leaves the application's event loops, and a
-    // wait for PowerPoint after that ends at once, as the program is ending.
+    // wait for PowerPoint after that would end the process, as the program
+    // is ending.
     void withoutTheAutomationObjectOnlyTheMessageAndTheEnd();
 
 private:
