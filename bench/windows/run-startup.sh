@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the Windows edition's start-up benchmark under Wine on a virtual
 # display, in a prefix of its own with the stand-in PowerPoint registered (the
-# start-up checks for it), and prints its table with the load average.
+# start-up checks for it, starting the stand-in as an out-of-process server),
+# and prints its table with the load average.
 #
 #   run-startup.sh [--runs N] [--platform windows|offscreen] [--build-dir DIR]
 set -euo pipefail
@@ -24,9 +25,12 @@ prefix=$build_dir/wine/bench
 windows_path() { echo "Z:${1//\//\\}"; }
 
 bash "$root/tests/windows/wine-prefix.sh" "$prefix"
-bash "$root/tests/windows/register-standins.sh" "$prefix" \
-    "$build_dir/tests/windows/standins/PowerPointStandIn.dll" "$build_dir/tests/windows/standins/POWERPNT.exe"
+bash "$root/tests/windows/register-standins.sh" "$prefix" "$build_dir/tests/windows/standins/POWERPNT.exe"
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The start-up check starts the stand-in as its automation server: let it
+# answer at once, so that the figures are the program's and COM's, not a
+# pause of the stand-in's.
+wine reg add 'HKCU\Software\Tamberlyn Tests\PowerPoint Stand-In' /v RegisterDelay /t REG_DWORD /d 0 /f >/dev/null
 # The server must come up on the virtual display.
 wineserver -w
 result=$(mktemp)

@@ -9,17 +9,16 @@
 # which must remove everything it installed and leave the user's settings
 # alone.
 #
-#   installer-test.sh SETUP.exe PREFIX STANDIN_SERVER.dll STANDIN_POWERPNT.exe SCRIPT.nsi ICON.ico
+#   installer-test.sh SETUP.exe PREFIX STANDIN_POWERPNT.exe SCRIPT.nsi ICON.ico
 # (run under xvfb-run). The older version is made here from SCRIPT.nsi, with
 # a templates.dat of its own.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 setup=${1:?setup executable}
 prefix=${2:?Wine prefix}
-server=${3:?stand-in server}
-powerpnt=${4:?stand-in POWERPNT.EXE}
-script=${5:?installer script}
-icon=${6:?icon}
+powerpnt=${3:?stand-in POWERPNT.EXE}
+script=${4:?installer script}
+icon=${5:?icon}
 build_dir=$(cd "$(dirname "$setup")" && pwd)
 
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -108,7 +107,7 @@ started=
 echo "ended with exit code 0"
 wineserver -w
 
-bash "$here/register-standins.sh" "$prefix" "$server" "$powerpnt"
+bash "$here/register-standins.sh" "$prefix" "$powerpnt"
 echo "== with the stand-ins registered, the installed program starts"
 wine 'C:\Program Files\Tamberlyn\Tamberlyn.exe' &
 started=$!

@@ -1,25 +1,15 @@
 // End to end on Windows: the real main window over the real platform pieces
 // (the registry store, the shell's folders and launch, PowerPoint through
-// automation), with the stand-ins for PowerPoint registered in the Wine
-// prefix. Only the message boxes are answered by the test, which records them.
+// automation), with the stand-in for PowerPoint registered in the Wine prefix
+// as an out-of-process server. Only the message boxes are answered by the
+// test, which records them.
 
-#include "app/form1_lifecycle.h"
-#include "core/environment.h"
-#include "core/platform.h"
-#include "host/presentationprogram.h"
-#include "templates/catalog.h"
-#include "ui/form1.h"
-
-#include "fakedialogs.h"
 #include "filebytes.h"
+#include "realprogram.h"
 #include "standins.h"
 
 #include <QDir>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTest>
-#include <QTreeWidget>
 #include <QtEndian>
 
 #include <memory>
@@ -40,37 +30,10 @@ QByteArray ArchiveEntry(const QByteArray &archive, int position)
     return archive.mid(start - 1, length);
 }
 
-// The program as main() puts it together, but with recorded message boxes.
-struct Program
+// The program as main() puts it together, with its own bounds.
+struct Program : RealProgram
 {
-    FakeDialogs dialogs;
-    std::unique_ptr<SettingsLocation> settings = PlatformSettingsLocation();
-    std::unique_ptr<SpecialFolders> specialFolders = PlatformSpecialFolders();
-    std::unique_ptr<ProcessStarter> processes = PlatformProcessStarter();
-    std::unique_ptr<PresentationProgram> presentationProgram = PlatformPresentationProgram(*processes);
-    Environment environment{ProgramFolder, dialogs, *settings, *specialFolders};
-    Form1 form{environment, *presentationProgram, Catalog::FromResources()};
-    Form1Lifecycle lifecycle{form, environment, *presentationProgram};
-
-    template<typename T>
-    T *control(const char *name) const
-    {
-        T *found = form.findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("The main window has no %s", name);
-        return found;
-    }
-
-    // Picks catalog position k, as a click in the list does, and presses Start.
-    void create(int k, const QString &outputFolder)
-    {
-        control<QLineEdit>("Text1")->setText(outputFolder);
-        auto *list = control<QTreeWidget>("ListView1");
-        QTreeWidgetItem *item = list->topLevelItem(k - 1);
-        list->scrollToItem(item);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-        QTest::mouseClick(control<QPushButton>("PushButton1"), Qt::LeftButton);
-    }
+    Program() : RealProgram(ProgramFolder) {}
 };
 
 } // namespace
@@ -85,8 +48,11 @@ private slots:
 
     void createdOpenedAndShown_data();
     void createdOpenedAndShown();
-    void withoutTheAutomationObjectOnlyTheMessageAndTheEnd();
     void openFailsIsReportedAndPowerPointStillShown();
+    // Last: ending the program leaves the application's event loops, and a
+    // wait for PowerPoint after that would end the process, as the program
+    // is ending.
+    void withoutTheAutomationObjectOnlyTheMessageAndTheEnd();
 
 private:
     QString m_log;
@@ -98,17 +64,16 @@ void TestWinEndToEnd::init()
     m_work = std::make_unique<QTemporaryDir>();
     QVERIFY(m_work->isValid());
     m_log = QDir::toNativeSeparators(m_work->filePath(QStringLiteral("calls.txt")));
-    StandIns::SetEnvironment(QStringLiteral("TAMBERLYN_STANDIN_LOG"), m_log);
-    StandIns::SetEnvironment(QStringLiteral("TAMBERLYN_STANDIN_OPEN_FAILS"), QString());
+    StandIns::ClearSettings();
+    QVERIFY(StandIns::SetLog(m_log));
     StandIns::Unregister();
-    QVERIFY(StandIns::Register(QStringLiteral(TAMBERLYN_STANDIN_SERVER), QStringLiteral(TAMBERLYN_STANDIN_EXE)));
+    QVERIFY(StandIns::Register(QStringLiteral(TAMBERLYN_STANDIN_EXE)));
 }
 
 void TestWinEndToEnd::cleanup()
 {
     StandIns::Unregister();
-    StandIns::SetEnvironment(QStringLiteral("TAMBERLYN_STANDIN_LOG"), QString());
-    StandIns::SetEnvironment(QStringLiteral("TAMBERLYN_STANDIN_OPEN_FAILS"), QString());
+    StandIns::ClearSettings();
 }
 
 void TestWinEndToEnd::createdOpenedAndShown_data()
@@ -134,7 +99,7 @@ void TestWinEndToEnd::createdOpenedAndShown()
     QVERIFY(!program.form.ended());
     QCOMPARE(program.dialogs.texts(), QStringList());
     // The start-up check made the object and let it go at once.
-    QCOMPARE(StandIns::Calls(m_log), (QStringList{QStringLiteral("create"), QStringLiteral("release")}));
+    QCOMPARE(StandIns::ProgramCalls(m_log), (QStringList{QStringLiteral("create"), QStringLiteral("release")}));
 
     program.form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&program.form));
@@ -145,7 +110,7 @@ void TestWinEndToEnd::createdOpenedAndShown()
     QCOMPARE(readAll(written), ArchiveEntry(archive, k));
 
     // The stand-in executable records itself once its process runs.
-    QTRY_VERIFY_WITH_TIMEOUT(StandIns::Calls(m_log).size() == 8, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(StandIns::ProgramCalls(m_log).size() == 8, 30000);
     const QStringList expected{
         QStringLiteral("create"),
         QStringLiteral("release"),
@@ -156,7 +121,7 @@ void TestWinEndToEnd::createdOpenedAndShown()
         QStringLiteral("Visible -1 type=%1").arg(VT_BOOL),
         QStringLiteral("release"),
     };
-    QCOMPARE(StandIns::Calls(m_log), expected);
+    QCOMPARE(StandIns::ProgramCalls(m_log), expected);
 }
 
 void TestWinEndToEnd::withoutTheAutomationObjectOnlyTheMessageAndTheEnd()
@@ -169,12 +134,12 @@ void TestWinEndToEnd::withoutTheAutomationObjectOnlyTheMessageAndTheEnd()
     QCOMPARE(program.dialogs.texts(), QStringList{NotInstalled});
     QCOMPARE(program.dialogs.messages[0].caption, QStringLiteral("Tamberlyn"));
     QVERIFY(!program.form.isVisible());
-    QCOMPARE(StandIns::Calls(m_log), QStringList());
+    QCOMPARE(StandIns::ProgramCalls(m_log), QStringList());
 }
 
 void TestWinEndToEnd::openFailsIsReportedAndPowerPointStillShown()
 {
-    StandIns::SetEnvironment(QStringLiteral("TAMBERLYN_STANDIN_OPEN_FAILS"), QStringLiteral("1"));
+    QVERIFY(StandIns::SetNumber(QStringLiteral("OpenFails"), 1));
     const QString output = QDir::toNativeSeparators(m_work->path()) + QLatin1Char('\\');
 
     Program program;
@@ -191,8 +156,8 @@ void TestWinEndToEnd::openFailsIsReportedAndPowerPointStillShown()
              qPrintable(texts[0]));
     QCOMPARE(texts[1], QStringLiteral("Done."));
 
-    QTRY_VERIFY_WITH_TIMEOUT(StandIns::Calls(m_log).size() == 8, 30000);
-    const QStringList calls = StandIns::Calls(m_log);
+    QTRY_VERIFY_WITH_TIMEOUT(StandIns::ProgramCalls(m_log).size() == 8, 30000);
+    const QStringList calls = StandIns::ProgramCalls(m_log);
     QCOMPARE(calls.mid(2, 1).value(0).section(QLatin1Char(' '), 0, 0), QStringLiteral("launch"));
     QCOMPARE(calls.mid(3),
              (QStringList{QStringLiteral("create"), QStringLiteral("Presentations"),

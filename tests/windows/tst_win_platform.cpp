@@ -322,15 +322,18 @@ void TestWinPlatform::shellLaunch()
     QFETCH(QString, parameters);
     QTemporaryDir work;
     const QString log = QDir::toNativeSeparators(work.filePath(QStringLiteral("calls.txt")));
-    StandIns::SetEnvironment(QStringLiteral("TAMBERLYN_STANDIN_LOG"), log);
+    StandIns::ClearSettings();
+    QVERIFY(StandIns::SetLog(log));
+    // Started as PowerPoint is, it waits for a client; none comes here.
+    QVERIFY(StandIns::SetNumber(QStringLiteral("IdleLimit"), 1000));
     StandIns::Unregister();
-    QVERIFY(StandIns::Register(QStringLiteral(TAMBERLYN_STANDIN_SERVER), QStringLiteral(TAMBERLYN_STANDIN_EXE)));
+    QVERIFY(StandIns::Register(QStringLiteral(TAMBERLYN_STANDIN_EXE)));
 
     const std::unique_ptr<ProcessStarter> processes = PlatformProcessStarter();
     const ProcessStarter::Outcome outcome = processes->startDetached(
         QStringLiteral("POWERPNT.EXE"), arguments, QStringLiteral("C:\\"), ProcessStarter::Show::Maximized);
     QCOMPARE(outcome.result, ProcessStarter::Result::Started);
-    QTRY_COMPARE_WITH_TIMEOUT(StandIns::Calls(log).size(), 1, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!StandIns::Calls(log).isEmpty(), 30000);
     QCOMPARE(StandIns::Calls(log).value(0),
              QStringLiteral("launch show=%1 folder=C:\\ parameters=%2").arg(SW_SHOWMAXIMIZED).arg(parameters));
 
@@ -345,7 +348,7 @@ void TestWinPlatform::shellLaunch()
     QCOMPARE(back, arguments);
 
     StandIns::Unregister();
-    StandIns::SetEnvironment(QStringLiteral("TAMBERLYN_STANDIN_LOG"), QString());
+    StandIns::ClearSettings();
 }
 
 void TestWinPlatform::launchOfAMissingProgram()

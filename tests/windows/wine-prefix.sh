@@ -18,6 +18,8 @@ rm -rf "$prefix"
 wineboot --init >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ /d 'Liberation Sans' /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Arial Bold' /t REG_SZ /d 'Liberation Sans Bold' /f >/dev/null 2>&1
-# The registry is written to disk when the server ends.
+# The registry is written to disk when the server ends. Ending it matters for
+# COM as well: in a prefix just booted, the first activation of an
+# out-of-process server never completes; after a restart of the server it does.
 wineserver -w
 touch "$prefix/.tamberlyn-ready"

@@ -36,6 +36,12 @@ status=$?
 [ "$WINEQT_QPA_PLATFORM" = offscreen ] || wineserver -w
 if [ -f "$log" ]; then
     cat "$log"
+    # A suite that ended before its last line (the program under test may
+    # end its own process) has not passed, whatever its exit code.
+    if ! grep -q '^\*\*\*\*\*\*\*\*\* Finished testing' "$log"; then
+        echo "wine-test: $suite ended before it finished (exit code $status)"
+        [ "$status" -ne 0 ] || status=1
+    fi
 else
     echo "wine-test: $suite wrote no log (exit code $status); Wine said:"
     cat "$log_dir/wine-output.txt"

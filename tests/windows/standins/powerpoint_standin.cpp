@@ -1,30 +1,54 @@
-// Stands in for PowerPoint's automation object: an in-process server that the
-// tests register under the ProgID "PowerPoint.Application". It answers the
-// members the program calls late-bound through IDispatch (Presentations, its
-// Open, Visible) and records each call, as well as the creation and the final
-// release of the application object (see standinlog.h).
+// Stands in for PowerPoint: one executable that is both POWERPNT.EXE, as the
+// shell starts it, and PowerPoint's out-of-process automation server, as COM
+// starts it ("/automation -Embedding", registered under LocalServer32 for the
+// ProgID "PowerPoint.Application"). Like PowerPoint it registers its class
+// object a moment after it starts, in whichever way it was started, and
+// serves the members the program calls late-bound through IDispatch
+// (Presentations, its Open, Visible). It can be busy (its message filter
+// turns calls away as "retry later", or outright), not ready (creating the object fails
+// as a server that is still starting does) or hung (creating the object or
+// Open holds its thread);
+// see standinlog.h for the settings.
 //
-// With TAMBERLYN_STANDIN_OPEN_FAILS=1 in the environment, Open fails the way
-// an automation server reports a failure: DISP_E_EXCEPTION with a text.
+// Recorded: every start ("launch", with how the process was started: the
+// show command, working folder and parameter string), "register", every
+// call turned away, the creation and final release of the application
+// object and each member called. A server ends once the last object it made
+// is released, or when it made none for a while.
 
 #include "standinlog.h"
 
 #include <objbase.h>
 #include <oleauto.h>
 
-#include <atomic>
 #include <string>
 
 namespace {
 
-// {6F1B8C1E-2D4A-4E57-9A63-7A1D2C9B5E01}
+// {6F1B8C1E-2D4A-4E57-9A63-7A1D2C9B5E01}, unless the settings name another.
 const CLSID StandInClassId = {0x6f1b8c1e, 0x2d4a, 0x4e57, {0x9a, 0x63, 0x7a, 0x1d, 0x2c, 0x9b, 0x5e, 0x01}};
 
-std::atomic<long> LiveObjects{0};
+// All on the one thread of the apartment.
+long LiveObjects = 0;
+bool MadeOne = false;
+unsigned long long RegisteredAt = 0;
 
-void Record(const std::wstring &what)
+// Whether `setting` (ms from registering) still covers the present moment.
+bool Within(const wchar_t *setting)
 {
-    StandIn::Record(StandIn::Now(), what);
+    const DWORD span = StandIn::Number(setting, 0);
+    return span > 0 && RegisteredAt != 0 && (StandIn::Now() - RegisteredAt) / 10000 < span;
+}
+
+void ObjectMade()
+{
+    ++LiveObjects;
+}
+
+void ObjectGone()
+{
+    if (--LiveObjects == 0 && MadeOne)
+        PostQuitMessage(0);
 }
 
 // The members and their dispatch identifiers, looked up without regard to case
@@ -53,8 +77,8 @@ HRESULT Lookup(const Member *members, int count, LPOLESTR *names, UINT nameCount
 class DispatchObject : public IDispatch
 {
 public:
-    DispatchObject() { ++LiveObjects; }
-    virtual ~DispatchObject() { --LiveObjects; }
+    DispatchObject() { ObjectMade(); }
+    virtual ~DispatchObject() { ObjectGone(); }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **object) override
     {
@@ -89,7 +113,7 @@ protected:
     virtual void released() {}
 
 private:
-    std::atomic<ULONG> m_references{1};
+    ULONG m_references = 1;
 };
 
 // Fills in an automation error the way a server reports one.
@@ -125,10 +149,15 @@ public:
         VariantInit(&fileName);
         if (FAILED(VariantChangeType(&fileName, &parameters->rgvarg[parameters->cArgs - 1], 0, VT_BSTR)))
             return DISP_E_TYPEMISMATCH;
-        Record(L"Open " + std::wstring(fileName.bstrVal, SysStringLen(fileName.bstrVal)) + L" arguments="
-               + std::to_wstring(parameters->cArgs));
+        StandIn::Record(L"Open " + std::wstring(fileName.bstrVal, SysStringLen(fileName.bstrVal)) + L" arguments="
+                        + std::to_wstring(parameters->cArgs));
         VariantClear(&fileName);
-        if (StandIn::Environment(L"TAMBERLYN_STANDIN_OPEN_FAILS") == L"1")
+        // Hung: the thread neither answers nor handles a message.
+        if (const DWORD hang = StandIn::Number(L"HangOpen", 0)) {
+            Sleep(hang);
+            StandIn::Record(L"Open answered");
+        }
+        if (StandIn::Number(L"OpenFails", 0) == 1)
             return Raise(exception, L"The stand-in could not open the file.");
         if (result)
             VariantInit(result);
@@ -139,7 +168,7 @@ public:
 class Application : public DispatchObject
 {
 public:
-    Application() { Record(L"create"); }
+    Application() { StandIn::Record(L"create"); }
 
     HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR *names, UINT count, LCID, DISPID *ids) override
     {
@@ -151,7 +180,7 @@ public:
                                      EXCEPINFO *, UINT *) override
     {
         if (id == 1 && (flags & DISPATCH_PROPERTYGET)) {
-            Record(L"Presentations");
+            StandIn::Record(L"Presentations");
             if (!result)
                 return E_INVALIDARG;
             VariantInit(result);
@@ -167,7 +196,8 @@ public:
             VariantInit(&value);
             if (FAILED(VariantChangeType(&value, &parameters->rgvarg[0], 0, VT_I4)))
                 return DISP_E_TYPEMISMATCH;
-            Record(L"Visible " + std::to_wstring(value.lVal) + L" type=" + std::to_wstring(parameters->rgvarg[0].vt));
+            StandIn::Record(L"Visible " + std::to_wstring(value.lVal) + L" type="
+                            + std::to_wstring(parameters->rgvarg[0].vt));
             m_visible = value.lVal;
             return S_OK;
         }
@@ -181,7 +211,7 @@ public:
     }
 
 protected:
-    void released() override { Record(L"release"); }
+    void released() override { StandIn::Record(L"release"); }
 
 private:
     long m_visible = 0;
@@ -199,7 +229,7 @@ public:
         *object = nullptr;
         return E_NOINTERFACE;
     }
-    // One static factory: it lives as long as the DLL.
+    // One static factory: it lives as long as the process.
     ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
     ULONG STDMETHODCALLTYPE Release() override { return 1; }
 
@@ -207,26 +237,156 @@ public:
     {
         if (outer)
             return CLASS_E_NOAGGREGATION;
+        if (Within(L"NotReady")) {
+            StandIn::Record(L"not ready");
+            return CO_E_SERVER_EXEC_FAILURE;
+        }
+        // Hung while making it: neither answers nor handles a message.
+        if (const DWORD hang = StandIn::Number(L"HangCreate", 0)) {
+            StandIn::Record(L"creating");
+            Sleep(hang);
+        }
+        MadeOne = true;
         auto *application = new Application;
         const HRESULT result = application->QueryInterface(iid, object);
         application->Release();
         return result;
     }
-    HRESULT STDMETHODCALLTYPE LockServer(BOOL) override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override
+    {
+        if (lock)
+            ObjectMade();
+        else
+            ObjectGone();
+        return S_OK;
+    }
+};
+
+// Busy as PowerPoint is while it starts or shows a dialog: every incoming
+// call is turned away as "retry later", or turned away outright.
+class BusyFilter : public IMessageFilter
+{
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **object) override
+    {
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMessageFilter)) {
+            *object = static_cast<IMessageFilter *>(this);
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+    DWORD STDMETHODCALLTYPE HandleInComingCall(DWORD, HTASK, DWORD, LPINTERFACEINFO) override
+    {
+        if (Within(L"Busy")) {
+            StandIn::Record(L"retry later");
+            return SERVERCALL_RETRYLATER;
+        }
+        if (Within(L"Reject")) {
+            StandIn::Record(L"rejected");
+            return SERVERCALL_REJECTED;
+        }
+        return SERVERCALL_ISHANDLED;
+    }
+    DWORD STDMETHODCALLTYPE RetryRejectedCall(HTASK, DWORD, DWORD) override { return DWORD(-1); }
+    DWORD STDMETHODCALLTYPE MessagePending(HTASK, DWORD, DWORD) override { return PENDINGMSG_WAITDEFPROCESS; }
 };
 
 Factory TheFactory;
+BusyFilter TheFilter;
+
+// The command line without the program's own name.
+std::wstring Parameters()
+{
+    const wchar_t *line = GetCommandLineW();
+    if (*line == L'"') {
+        ++line;
+        while (*line && *line != L'"')
+            ++line;
+        if (*line)
+            ++line;
+    } else {
+        while (*line && *line != L' ' && *line != L'\t')
+            ++line;
+    }
+    if (*line == L' ' || *line == L'\t')
+        ++line;
+    return line;
+}
+
+// Waits `milliseconds` while handling the thread's messages.
+void Pump(DWORD milliseconds)
+{
+    const ULONGLONG until = GetTickCount64() + milliseconds;
+    for (;;) {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        const ULONGLONG now = GetTickCount64();
+        if (now >= until)
+            return;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(until - now), QS_ALLINPUT);
+    }
+}
+
+void CALLBACK IdleTimeout(HWND, UINT, UINT_PTR, DWORD)
+{
+    if (!MadeOne)
+        PostQuitMessage(0);
+}
 
 } // namespace
 
-STDAPI DllGetClassObject(REFCLSID classId, REFIID iid, LPVOID *object)
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
-    if (!IsEqualCLSID(classId, StandInClassId))
-        return CLASS_E_CLASSNOTAVAILABLE;
-    return TheFactory.QueryInterface(iid, object);
-}
+    // The start is recorded at the moment the process was created, inside
+    // the caller's ShellExecute or activation, not when this code got to run.
+    FILETIME created = {}, exited = {}, kernel = {}, user = {};
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    const unsigned long long time =
+        (static_cast<unsigned long long>(created.dwHighDateTime) << 32) | created.dwLowDateTime;
+    wchar_t folder[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, folder);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    const int show = (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : -1;
+    StandIn::Record(time,
+                    L"launch show=" + std::to_wstring(show) + L" folder=" + folder + L" parameters=" + Parameters());
 
-STDAPI DllCanUnloadNow()
-{
-    return LiveObjects == 0 ? S_OK : S_FALSE;
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)))
+        return 1;
+    CoRegisterMessageFilter(&TheFilter, nullptr);
+
+    // Starting up: no class object yet.
+    Pump(StandIn::Number(L"RegisterDelay", 1500));
+    // The tests register a class identifier of their own each time.
+    CLSID classId = StandInClassId;
+    const std::wstring configured = StandIn::Text(L"ClassId");
+    if (!configured.empty() && FAILED(CLSIDFromString(configured.c_str(), &classId)))
+        classId = StandInClassId;
+    DWORD cookie = 0;
+    if (FAILED(CoRegisterClassObject(classId, &TheFactory, CLSCTX_LOCAL_SERVER, REGCLS_MULTIPLEUSE, &cookie))) {
+        StandIn::Record(L"register failed");
+        CoUninitialize();
+        return 1;
+    }
+    RegisteredAt = StandIn::Now();
+    StandIn::Record(L"register");
+
+    SetTimer(nullptr, 0, StandIn::Number(L"IdleLimit", 30000), IdleTimeout);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    CoRevokeClassObject(cookie);
+    CoRegisterMessageFilter(nullptr, nullptr);
+    CoUninitialize();
+    return 0;
 }

@@ -1,0 +1,71 @@
+#pragma once
+
+// A thread of its own for the calls to PowerPoint, so that a call that hangs
+// never holds the window: the window's thread hands each call over and waits
+// for it in its event loop (painting and handling events all the while) for
+// a bounded time, then gives it up. A call given up keeps its thread until
+// PowerPoint answers or the program ends; nothing waits for it any more.
+
+#include "host/powerpointcalls.h"
+
+#include <qt_windows.h>
+
+#include <oaidl.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+// What a call on the automation thread came to: a COM result and what it was
+// doing, for the report that the window's thread writes.
+struct ComResult
+{
+    HRESULT code = S_OK;
+    std::wstring what;       // "PowerPoint's Open failed", ...
+    std::wstring serverText; // PowerPoint's own words, when it gave any
+    bool busy = false;       // given up because PowerPoint kept saying "retry later"
+    bool retried = false;    // tried again because PowerPoint was not ready yet
+};
+
+// The thread's side: what a call may use. Lives on the automation thread.
+struct Apartment
+{
+    // PowerPoint's application object while it is held.
+    IDispatch *application = nullptr;
+    // Set when the message filter gave up a call that PowerPoint kept
+    // turning away as busy; cleared before every call.
+    bool busyGaveUp = false;
+    PowerPointCalls::Bounds bounds;
+};
+
+class AutomationThread
+{
+public:
+    explicit AutomationThread(const PowerPointCalls::Bounds &bounds);
+    ~AutomationThread();
+    AutomationThread(const AutomationThread &) = delete;
+    AutomationThread &operator=(const AutomationThread &) = delete;
+
+    enum class Wait {
+        Done,     // the call ended, its result is in
+        NoAnswer, // the bound passed; the call is given up
+        Stuck,    // an earlier call is still pending: this one was not made
+        Ending,   // the program is ending: nothing waits any more
+    };
+
+    // Runs `call` on the automation thread and waits for it at most the
+    // answer bound, in an event loop. Calls run in the order given.
+    Wait run(std::function<ComResult(Apartment &)> call, ComResult &result);
+
+    // Hands `call` over without waiting for it when an earlier call is still
+    // pending; otherwise as run().
+    void runOrLeave(std::function<ComResult(Apartment &)> call);
+
+    bool stuck() const;
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+    PowerPointCalls::Bounds m_bounds;
+    bool m_stuck = false;
+};
