@@ -75,6 +75,23 @@ std::string Describe(const uno::Exception &failure)
     return message.empty() ? Utf8(uno::Any(failure).getValueTypeName()) : message;
 }
 
+// What the exception being handled says, whatever its kind: called inside a
+// catch block.
+std::string DescribeCaught()
+{
+    try {
+        throw;
+    } catch (const uno::Exception &failure) {
+        return Describe(failure);
+    } catch (const cppu::BootstrapException &failure) {
+        return Utf8(failure.getMessage());
+    } catch (const std::exception &failure) {
+        return failure.what();
+    } catch (...) {
+        return "an unknown error";
+    }
+}
+
 const char *DescribeIoError(css::ucb::IOErrorCode code)
 {
     switch (code) {
@@ -252,14 +269,8 @@ public:
         try {
             LocalContext(m_programFolder);
             return true;
-        } catch (const uno::Exception &failure) {
-            message = Describe(failure);
-        } catch (const cppu::BootstrapException &failure) {
-            message = Utf8(failure.getMessage());
-        } catch (const std::exception &failure) {
-            message = failure.what();
         } catch (...) {
-            message = "an unknown error";
+            message = DescribeCaught();
         }
         return false;
     }
@@ -281,12 +292,8 @@ public:
         } catch (const css::connection::NoConnectException &failure) {
             reach = Reach::NotListening;
             message = Describe(failure);
-        } catch (const uno::Exception &failure) {
-            message = Describe(failure);
-        } catch (const cppu::BootstrapException &failure) {
-            message = Utf8(failure.getMessage());
-        } catch (const std::exception &failure) {
-            message = failure.what();
+        } catch (...) {
+            message = DescribeCaught();
         }
         return nullptr;
     }

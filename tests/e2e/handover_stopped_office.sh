@@ -28,6 +28,8 @@ work=$(mktemp -d)
 profile="$work/profile"
 # shellcheck source=officeprocesses.sh
 source "$here/officeprocesses.sh"
+# shellcheck source=programwindows.sh
+source "$here/programwindows.sh"
 pid=
 listener=
 heard=
@@ -44,36 +46,13 @@ cleanup() {
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-now_ms() { date +%s%3N; }
 
-visible_tamberlyn() { xdotool search --onlyvisible --name '^(Tamberlyn|Application Error)$' 2>/dev/null || true; }
-# The visible box of ours that is not the main window.
-message_box() {
-    local id
-    for id in $(visible_tamberlyn); do
-        [ "$id" != "$main_window" ] && { echo "$id"; return 0; }
-    done
-    return 1
-}
-# A box's caption: "Application Error" for an error report, the application
-# title ("Tamberlyn") for "Done." and the help notice.
-box_caption() { xdotool getwindowname "$1" 2>/dev/null || true; }
-answer() { xdotool windowactivate --sync "$1" key Return >/dev/null 2>&1 || xdotool key --window "$1" Return; }
 # Waits up to $1 seconds for a box other than $2; leaves it in $box.
 wait_for_box() {
     local deadline=$((SECONDS + $1)) previous=${2:-}
     until box=$(message_box) && [ "$box" != "$previous" ]; do
         [ $SECONDS -lt $deadline ] || return 1
         sleep 0.05
-    done
-}
-wait_for_main_window() {
-    local deadline=$((SECONDS + 30))
-    main_window=
-    while [ -z "$main_window" ]; do
-        [ $SECONDS -lt $deadline ] || fail "the main window did not appear"
-        main_window=$(xdotool search --onlyvisible --name '^Tamberlyn$' 2>/dev/null | head -n 1 || true)
-        sleep 0.1
     done
 }
 # "Start Creating Sample Presentation" and "Help", in the client area.

@@ -27,6 +27,8 @@ work=$(mktemp -d)
 profile="$work/profile"
 # shellcheck source=officeprocesses.sh
 source "$here/officeprocesses.sh"
+# shellcheck source=programwindows.sh
+source "$here/programwindows.sh"
 pid=
 cleanup() {
     set +e
@@ -52,37 +54,12 @@ is_mapped() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
 office_count() { office_pids | grep -c . || true; }
 
-now_ms() { date +%s%3N; }
-
-visible_tamberlyn() { xdotool search --onlyvisible --name '^(Tamberlyn|Application Error)$' 2>/dev/null || true; }
-# The visible box of ours that is not the main window.
-message_box() {
-    local id
-    for id in $(visible_tamberlyn); do
-        [ "$id" != "$main_window" ] && { echo "$id"; return 0; }
-    done
-    return 1
-}
 office_windows() {
     local id
     for id in $(xdotool search --name "^$(sed 's/[.]/[.]/g' <<<"$1") - LibreOffice Impress\$" 2>/dev/null); do
         is_mapped "$id" && echo "$id"
     done
     return 0
-}
-# A box's caption: "Application Error" for an error report, the application
-# title ("Tamberlyn") for "Done.". Its text cannot be read from outside.
-box_caption() { xdotool getwindowname "$1" 2>/dev/null || true; }
-answer() { xdotool windowactivate --sync "$1" key Return >/dev/null 2>&1 || xdotool key --window "$1" Return; }
-
-wait_for_main_window() {
-    local deadline=$((SECONDS + 30))
-    main_window=
-    while [ -z "$main_window" ]; do
-        [ $SECONDS -lt $deadline ] || fail "the main window did not appear"
-        main_window=$(xdotool search --onlyvisible --name '^Tamberlyn$' 2>/dev/null | head -n 1 || true)
-        sleep 0.1
-    done
 }
 
 # Presses the start button and waits for the first box. Fails when the box
