@@ -9,6 +9,12 @@
 // program's window icon, given as start-up gives it (the two small images
 // before the window is shown, all four after its first frame), to tell what
 // the icon costs on a platform from what the program adds.
+//
+// Built with SAMEWIDGETS_WITH_PRESENCE_CHECK (the Windows edition): the same
+// window that first creates PowerPoint's automation object and lets go of it,
+// as the program's start-up check must before its window is shown. Under COM
+// that starts PowerPoint's server process, a cost of the platform that no
+// window of the program's can leave out.
 
 #include "firstframe.h"
 #include "ui/windowfont.h"
@@ -16,6 +22,9 @@
 #ifdef SAMEWIDGETS_WITH_ICON
 #include "app/afterfirstframe.h"
 #include "app/applicationicon.h"
+#endif
+#ifdef SAMEWIDGETS_WITH_PRESENCE_CHECK
+#include "windows/presencecheck.h"
 #endif
 
 #include <QApplication>
@@ -90,6 +99,10 @@ int main(int argc, char *argv[])
 #ifdef SAMEWIDGETS_WITH_ICON
     window.setWindowIcon(ApplicationIcon({32, 48}));
     AfterFirstFrame(&window, [&window] { window.setWindowIcon(ApplicationIcon({32, 48, 128, 256})); });
+#endif
+#ifdef SAMEWIDGETS_WITH_PRESENCE_CHECK
+    if (!CreateAndReleasePowerPoint())
+        qFatal("the anchor needs PowerPoint.Application registered");
 #endif
     BenchSupport::FirstFrame firstFrame(&window);
     window.show();

@@ -42,7 +42,8 @@ load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     wine "$bench/bench_startup_win.exe" --out "$(windows_path "$result")" --runs "$runs" --platform "$platform" \
         "$(windows_path "$bench/bench_startup_samewidgets.exe")" "$(windows_path "$bench/bench_startup_bare.exe")" "$(windows_path "$bench/bench_startup_text.exe")" \
-        "$(windows_path "$bench/bench_startup_tamberlyn.exe")" >/dev/null 2>&1 || status=$?
+        "$(windows_path "$bench/bench_startup_tamberlyn.exe")" \
+        "$(windows_path "$bench/bench_startup_samewidgets_check.exe")" >/dev/null 2>&1 || status=$?
 if [ -s "$result" ]; then
     cat "$result"
     echo "  load average (1, 5, 15 min): $load_before before, $(cut -d' ' -f1-3 /proc/loadavg) after"
