@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeView>
@@ -59,6 +60,9 @@ public:
         layout->addWidget(m_tree);
         layout->addWidget(m_buttons);
 
+        // Plain buttons, as on the program's message boxes: no theme pictures.
+        for (QAbstractButton *button : m_buttons->buttons())
+            button->setIcon(QIcon());
         connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
