@@ -1,9 +1,18 @@
 // The thread that every call to PowerPoint runs on: a single-threaded
 // apartment of its own with the message filter registered, calls run in
 // order, a call that hangs given up at the bound while the window's event
-// loop goes on, and the program's end not held up by it.
+// loop goes on, and the program's end not held up by it. And the window's
+// side of a call that PowerPoint kept turning away as busy: the box and what
+// each of its answers does, with the registered filter giving up the call as
+// COM would have it do.
 
+#include "core/applicationtitle.h"
+#include "core/failure.h"
 #include "host/automationthread_win.h"
+#include "host/powerpoint_win.h"
+
+#include "fakedialogs.h"
+#include "recordingwindows.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,6 +22,7 @@
 #include <objbase.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -38,6 +48,10 @@ private slots:
     void messageFilter();
     void aCallThatHangsIsGivenUp();
     void theEventLoopGoesOnDuringACall();
+    void pausesHandleTheThreadsMessages();
+    void callsUnderWayAreCounted();
+    void busyBoxAnswers_data();
+    void busyBoxAnswers();
     // Last: it ends the application's event loops.
     void endingTheProgramEndsTheWait();
 };
@@ -56,7 +70,7 @@ void TestWinAutomationThread::callsRunInOrderOnOneApartment()
                 APTTYPEQUALIFIER qualifier = APTTYPEQUALIFIER_NONE;
                 CoGetApartmentType(&type, &qualifier);
                 apartments->push_back(type);
-                return ComResult{i == 1 ? E_FAIL : S_OK, L"call " + std::to_wstring(i), {}, false, false};
+                return ComResult{i == 1 ? E_FAIL : S_OK, L"call " + std::to_wstring(i)};
             },
             result);
         QCOMPARE(wait, AutomationThread::Wait::Done);
@@ -184,6 +198,155 @@ void TestWinAutomationThread::theEventLoopGoesOnDuringACall()
                  result),
              AutomationThread::Wait::Done);
     QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+}
+
+// Between two tries the thread waits in COM's own way, so that the messages
+// that reach it (COM's, a timer's) are handled, not left to pile up.
+void TestWinAutomationThread::pausesHandleTheThreadsMessages()
+{
+    AutomationThread thread{PowerPointCalls::Bounds()};
+    struct Seen
+    {
+        int ticks = 0;
+        qint64 paused = 0;
+    };
+    auto seen = std::make_shared<Seen>();
+    static Seen *ticking = nullptr;
+    ComResult result;
+    QCOMPARE(thread.run(
+                 [seen](Apartment &apartment) {
+                     ticking = seen.get();
+                     const UINT_PTR timer =
+                         SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) { ++ticking->ticks; });
+                     QElapsedTimer clock;
+                     clock.start();
+                     apartment.pause(600ms);
+                     seen->paused = clock.elapsed();
+                     KillTimer(nullptr, timer);
+                     ticking = nullptr;
+                     return ComResult{};
+                 },
+                 result),
+             AutomationThread::Wait::Done);
+    QVERIFY2(seen->paused >= 550, qPrintable(QString::number(seen->paused)));
+    QVERIFY2(seen->ticks >= 2, qPrintable(QString::number(seen->ticks)));
+}
+
+// A call the window waits for, and one given up that has not come back, are
+// under way; once it has come back, nothing is. Every thread sharing the
+// count adds to it.
+void TestWinAutomationThread::callsUnderWayAreCounted()
+{
+    auto underWay = std::make_shared<std::atomic<int>>(0);
+    AutomationThread other(ShortBounds(), underWay);
+    AutomationThread thread(ShortBounds(), underWay);
+    auto seenDuring = std::make_shared<std::atomic<int>>(-1);
+    ComResult result;
+    QCOMPARE(thread.run(
+                 [underWay, seenDuring](Apartment &) {
+                     *seenDuring = underWay->load();
+                     return ComResult{};
+                 },
+                 result),
+             AutomationThread::Wait::Done);
+    QCOMPARE(seenDuring->load(), 1);
+    QCOMPARE(underWay->load(), 0);
+
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    QCOMPARE(other.run(
+                 [release](Apartment &) {
+                     while (!*release)
+                         Sleep(20);
+                     return ComResult{};
+                 },
+                 result),
+             AutomationThread::Wait::NoAnswer);
+    QCOMPARE(underWay->load(), 1);
+    *release = true;
+    QTRY_COMPARE_WITH_TIMEOUT(underWay->load(), 0, 10000);
+}
+
+// PowerPoint turns the call away as "retry later" for the whole busy bound:
+// the filter registered on the thread gives it up, naming PowerPoint's
+// thread, and the window asks the user. Retry makes the call again, Switch
+// To brings that thread's window forward and leaves the box up, Cancel (or
+// no one to ask) reports the busy PowerPoint.
+void TestWinAutomationThread::busyBoxAnswers_data()
+{
+    QTest::addColumn<bool>("asking");
+    QTest::addColumn<int>("busyCalls"); // the first calls that PowerPoint turns away
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<int>("switches");
+    QTest::addColumn<bool>("fails");
+    using B = FakeDialogs::BusyButton;
+    QTest::newRow("Cancel") << true << 1 << QList<int>{int(B::Cancel)} << 1 << 1 << 0 << true;
+    QTest::newRow("Retry, then taken") << true << 1 << QList<int>{int(B::Retry)} << 2 << 1 << 0 << false;
+    QTest::newRow("Retry, busy again, Cancel")
+        << true << 2 << QList<int>{int(B::Retry), int(B::Cancel)} << 2 << 2 << 0 << true;
+    QTest::newRow("Switch To, Retry") << true << 1 << QList<int>{int(B::SwitchTo), int(B::Retry)} << 2 << 1 << 1
+                                      << false;
+    QTest::newRow("no one to ask") << false << 1 << QList<int>() << 1 << 0 << 0 << true;
+}
+
+void TestWinAutomationThread::busyBoxAnswers()
+{
+    QFETCH(bool, asking);
+    QFETCH(int, busyCalls);
+    QFETCH(QList<int>, answers);
+    QFETCH(int, calls);
+    QFETCH(int, boxes);
+    QFETCH(int, switches);
+    QFETCH(bool, fails);
+    const PowerPointCalls::Bounds bounds;
+    const DWORD powerPointThread = 4242;
+    FakeDialogs dialogs;
+    for (const int answer : answers)
+        dialogs.busyAnswers << FakeDialogs::BusyButton(answer);
+    RecordingWindows windows;
+    AutomationThread thread(bounds);
+
+    struct Seen
+    {
+        std::atomic<int> calls{0};
+        std::atomic<DWORD> filterAnswer{0};
+    };
+    auto seen = std::make_shared<Seen>();
+    const auto call = [seen, busyCalls, bounds, powerPointThread](Apartment &) {
+        if (++seen->calls > busyCalls)
+            return ComResult{};
+        // As COM asks the filter once the busy bound has passed.
+        IMessageFilter *filter = nullptr;
+        CoRegisterMessageFilter(nullptr, &filter);
+        if (!filter)
+            return ComResult{E_FAIL, L"no message filter"};
+        seen->filterAnswer = filter->RetryRejectedCall(reinterpret_cast<HTASK>(std::uintptr_t(powerPointThread)),
+                                                       DWORD(bounds.busy.count()), SERVERCALL_RETRYLATER);
+        CoRegisterMessageFilter(filter, nullptr);
+        filter->Release();
+        return ComResult{RPC_E_CALL_REJECTED, L"PowerPoint's Open failed"};
+    };
+
+    QString failure;
+    try {
+        CallPowerPoint(thread, bounds, asking ? &dialogs : nullptr, windows, call);
+    } catch (const Failure &failed) {
+        failure = failed.description();
+    }
+
+    QCOMPARE(quint32(seen->filterAnswer), 0xFFFFFFFFu);
+    QCOMPARE(seen->calls.load(), calls);
+    QCOMPARE(failure,
+             fails ? QStringLiteral("PowerPoint is busy and did not accept the call within 10 seconds.") : QString());
+    QCOMPARE(dialogs.busyQuestions.size(), boxes);
+    for (const FakeDialogs::BusyQuestion &question : dialogs.busyQuestions) {
+        QCOMPARE(question.text, QStringLiteral("PowerPoint is busy. It may be showing a dialog box: switch to it and "
+                                               "finish there, then choose Retry."));
+        QCOMPARE(question.caption, ApplicationTitle());
+    }
+    QCOMPARE(windows.broughtForward(), std::vector<DWORD>(size_t(switches), powerPointThread));
+    QVERIFY(windows.allowed().isEmpty());
 }
 
 // Closing the window leaves every event loop: the wait ends at once rather
