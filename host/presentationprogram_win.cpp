@@ -126,8 +126,12 @@ ComResult Create(Apartment &apartment)
     HRESULT code = CLSIDFromProgID(ProgId, &classId);
     if (FAILED(code))
         return {code, L"PowerPoint.Application could not be found"};
+    // On this machine: a server in our process or another, never on another
+    // machine (asked for that too, COM may answer that the class is not
+    // registered when only the local server failed).
     IDispatch *object = nullptr;
-    code = CoCreateInstance(classId, nullptr, CLSCTX_SERVER, IID_IDispatch, reinterpret_cast<void **>(&object));
+    code = CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IDispatch,
+                            reinterpret_cast<void **>(&object));
     if (FAILED(code) || !object)
         return {FAILED(code) ? code : E_NOINTERFACE, L"PowerPoint.Application could not be created"};
     apartment.application = object;
@@ -260,7 +264,7 @@ Failure CallFailure(const ComResult &result, const Bounds &bounds)
     // PowerPoint started as administrator never takes a call from a program
     // that is not, and the creation fails so until the bound.
     if (result.retried && result.code == CO_E_SERVER_EXEC_FAILURE)
-        text += QStringLiteral(" PowerPoint may be running as administrator: both programs must run the same way, "
+        text += QStringLiteral(". PowerPoint may be running as administrator: both programs must run the same way, "
                                "both as administrator or neither.");
     return Failure(text);
 }

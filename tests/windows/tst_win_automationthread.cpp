@@ -23,7 +23,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -35,6 +37,56 @@ PowerPointCalls::Bounds ShortBounds()
     bounds.answer = 500ms;
     return bounds;
 }
+
+// COM interfaces have no virtual destructor: the object deletes itself in
+// Release, through its own type.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
+// The smallest object that COM marshals between apartments (IDispatch has
+// its proxy in the system); GetTypeInfoCount tells `called`.
+class CallCounter final : public IDispatch
+{
+public:
+    explicit CallCounter(std::function<void()> called) : m_called(std::move(called)) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **object) override
+    {
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch)) {
+            *object = static_cast<IDispatch *>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const ULONG left = --m_references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *count) override
+    {
+        m_called();
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo **) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR *, UINT, LCID, DISPID *) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS *, VARIANT *, EXCEPINFO *, UINT *) override
+    {
+        return E_NOTIMPL;
+    }
+
+private:
+    std::function<void()> m_called;
+    std::atomic<ULONG> m_references{1};
+};
+
+#pragma GCC diagnostic pop
 
 } // namespace
 
@@ -48,7 +100,7 @@ private slots:
     void messageFilter();
     void aCallThatHangsIsGivenUp();
     void theEventLoopGoesOnDuringACall();
-    void pausesHandleTheThreadsMessages();
+    void pausesHandleComsCalls();
     void callsUnderWayAreCounted();
     void busyBoxAnswers_data();
     void busyBoxAnswers();
@@ -200,36 +252,59 @@ void TestWinAutomationThread::theEventLoopGoesOnDuringACall()
     QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
 }
 
-// Between two tries the thread waits in COM's own way, so that the messages
-// that reach it (COM's, a timer's) are handled, not left to pile up.
-void TestWinAutomationThread::pausesHandleTheThreadsMessages()
+// Between two tries the thread waits in COM's own way, so that calls that COM
+// brings to the apartment meanwhile are handled rather than held until the
+// pause ends: an object of the apartment is called from another thread while
+// the apartment pauses, and the call comes back long before the pause ends.
+void TestWinAutomationThread::pausesHandleComsCalls()
 {
     AutomationThread thread{PowerPointCalls::Bounds()};
     struct Seen
     {
-        int ticks = 0;
-        qint64 paused = 0;
+        std::atomic<qint64> answeredAfter{-1};
+        std::atomic<qint64> paused{0};
+        std::atomic<bool> calledOnTheApartment{false};
     };
     auto seen = std::make_shared<Seen>();
-    static Seen *ticking = nullptr;
     ComResult result;
     QCOMPARE(thread.run(
                  [seen](Apartment &apartment) {
-                     ticking = seen.get();
-                     const UINT_PTR timer =
-                         SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) { ++ticking->ticks; });
+                     const DWORD apartmentThread = GetCurrentThreadId();
+                     auto *object = new CallCounter([seen, apartmentThread] {
+                         seen->calledOnTheApartment = GetCurrentThreadId() == apartmentThread;
+                     });
+                     IStream *marshalled = nullptr;
+                     const HRESULT put = CoMarshalInterThreadInterfaceInStream(IID_IDispatch, object, &marshalled);
+                     object->Release();
+                     if (FAILED(put))
+                         return ComResult{put, L"marshal"};
+                     std::thread caller([seen, marshalled] {
+                         CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+                         IDispatch *proxy = nullptr;
+                         if (SUCCEEDED(CoGetInterfaceAndReleaseStream(marshalled, IID_IDispatch,
+                                                                      reinterpret_cast<void **>(&proxy)))) {
+                             QElapsedTimer clock;
+                             clock.start();
+                             UINT count = 0;
+                             if (SUCCEEDED(proxy->GetTypeInfoCount(&count)))
+                                 seen->answeredAfter = clock.elapsed();
+                             proxy->Release();
+                         }
+                         CoUninitialize();
+                     });
                      QElapsedTimer clock;
                      clock.start();
-                     apartment.pause(600ms);
+                     apartment.pause(3000ms);
                      seen->paused = clock.elapsed();
-                     KillTimer(nullptr, timer);
-                     ticking = nullptr;
+                     caller.join();
                      return ComResult{};
                  },
                  result),
              AutomationThread::Wait::Done);
-    QVERIFY2(seen->paused >= 550, qPrintable(QString::number(seen->paused)));
-    QVERIFY2(seen->ticks >= 2, qPrintable(QString::number(seen->ticks)));
+    QCOMPARE(result.code, S_OK);
+    QVERIFY2(seen->paused >= 2900, qPrintable(QString::number(seen->paused)));
+    QVERIFY(seen->calledOnTheApartment);
+    QVERIFY2(seen->answeredAfter >= 0 && seen->answeredAfter < 2000, qPrintable(QString::number(seen->answeredAfter)));
 }
 
 // A call the window waits for, and one given up that has not come back, are

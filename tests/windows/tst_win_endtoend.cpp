@@ -54,9 +54,8 @@ private slots:
     void startUpCheck_data();
     void startUpCheck();
     void heldTemplateIsReportedWithoutDone();
-    // Last: ending the program leaves the application's event loops, and a
-    // wait for PowerPoint after that would end the process, as the program
-    // is ending.
+    // Last: ending the program leaves the application's event loops, and
+    // every wait for PowerPoint after that would end at once.
     void withoutTheAutomationObjectOnlyTheMessageAndTheEnd();
 
 private:

@@ -536,17 +536,26 @@ void TestWinPlatform::switchToBringsPowerPointsBoxForward()
         DestroyWindow(dialog);
         DestroyWindow(main);
     });
+    // The other thread ends with the test, however the test ends.
+    struct Ending
+    {
+        std::thread &thread;
+        std::atomic<DWORD> &id;
+        ~Ending()
+        {
+            while (!id || !PostThreadMessageW(id, WM_QUIT, 0, 0))
+                Sleep(10);
+            thread.join();
+        }
+    } ending{other, threadId};
     QTRY_VERIFY(threadId != 0);
     ours.activateWindow();
     QTRY_COMPARE(GetForegroundWindow(), reinterpret_cast<HWND>(ours.winId()));
 
     PowerPointWindows windows;
-    const bool brought = windows.bringForward(threadId);
-    const HWND front = GetForegroundWindow();
-    PostThreadMessageW(threadId, WM_QUIT, 0, 0);
-    other.join();
-    QVERIFY(brought);
-    QCOMPARE(front, box.load());
+    QVERIFY(windows.bringForward(threadId));
+    // The window system takes the change in its own time.
+    QTRY_COMPARE(GetForegroundWindow(), box.load());
     QVERIFY(!windows.bringForward(0));
 }
 
