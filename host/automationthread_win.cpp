@@ -149,8 +149,9 @@ struct AutomationThread::Shared
         }
     }
 
-    // The thread itself. Uses no Qt: it may still be waiting for PowerPoint
-    // while the program ends.
+    // The thread itself. It touches Qt only to wake a window that still waits
+    // for its call (CallAnswer): it may still be waiting for PowerPoint while
+    // the program ends.
     static void serve(std::shared_ptr<Shared> shared, PowerPointCalls::Bounds bounds)
     {
         const HRESULT started = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
