@@ -22,6 +22,8 @@ Form1Lifecycle::Form1Lifecycle(Form1 &form, const Environment &environment, Pres
       m_environment(environment),
       m_presentationProgram(presentationProgram)
 {
+    // Questions about the presentation program belong to this window too.
+    presentationProgram.setDialogs(environment.dialogs);
     QObject::connect(&form, &Form1::queryUnload, &form,
                      [this](bool &cancel, int unloadMode) { Form_QueryUnload(cancel, unloadMode); });
     QObject::connect(&form, &Form1::unload, &form, [this](bool &cancel) { Form_Unload(cancel); });

@@ -1,5 +1,6 @@
 #include "app/form1_lifecycle.h"
 #include "app/memorytuning.h"
+#include "app/windowactivation.h"
 #include "core/applicationtitle.h"
 #include "core/environment.h"
 #include "core/platform.h"
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
 {
     TuneMemoryAllocator();
     QApplication application(argc, argv);
+    LetWindowsComeToTheFront();
     QCoreApplication::setOrganizationName(OrganizationName);
     QCoreApplication::setApplicationName(ProductName);
     QCoreApplication::setApplicationVersion(QStringLiteral(TAMBERLYN_VERSION));

@@ -42,6 +42,10 @@ protected:
     {
         qFatal("unexpected message: %s", qPrintable(text));
     }
+    BusyAnswer showBusyQuestion(const QString &text, const QString &, const std::function<void()> &) override
+    {
+        qFatal("unexpected question: %s", qPrintable(text));
+    }
 };
 
 constexpr int Rounds = 40;

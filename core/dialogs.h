@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 // Every message box and the folder picker go through this interface, so that
@@ -10,6 +12,7 @@ class Dialogs
 {
 public:
     enum class Icon { None, Warning };
+    enum class BusyAnswer { Retry, Cancel };
 
     virtual ~Dialogs() = default;
 
@@ -17,10 +20,19 @@ public:
     // application title, as for every box without a caption of its own.
     void message(const QString &text, const QString &caption = {}, Icon icon = Icon::None);
 
+    // A modal box about another program that keeps turning our calls away,
+    // with the buttons Switch To, Retry and Cancel, and the application title
+    // as its caption. Switch To runs `switchTo` and leaves the box up, so
+    // that the user can finish in the other program and come back to choose;
+    // closing the box is Cancel.
+    BusyAnswer askWhenBusy(const QString &text, const std::function<void()> &switchTo);
+
     // A modal folder picker. Returns the chosen folder without a trailing
     // separator ("/" keeps its own), or the empty text when cancelled.
     virtual QString browseForFolder(QWidget *owner, const QString &prompt, const QString &initialFolder) = 0;
 
 protected:
     virtual void showMessage(const QString &text, const QString &caption, Icon icon) = 0;
+    virtual BusyAnswer showBusyQuestion(const QString &text, const QString &caption,
+                                        const std::function<void()> &switchTo) = 0;
 };

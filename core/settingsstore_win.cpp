@@ -8,6 +8,7 @@
 
 #include "core/applicationtitle.h"
 #include "core/platform.h"
+#include "core/systemerror_win.h"
 
 #include <qt_windows.h>
 
@@ -32,12 +33,7 @@ QString Problem(LONG code, const QString &doing)
     const QString key = QStringLiteral("HKEY_CURRENT_USER\\") + SectionKey();
     if (code == ERROR_ACCESS_DENIED)
         return QStringLiteral("Access to the registry key %1 was denied").arg(key);
-    wchar_t *text = nullptr;
-    const DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, DWORD(code), 0, reinterpret_cast<wchar_t *>(&text), 0, nullptr);
-    QString reason = length ? QString::fromWCharArray(text, int(length)).trimmed() : QString();
-    LocalFree(text);
+    QString reason = SystemErrorText(DWORD(code));
     while (reason.endsWith(QLatin1Char('.')))
         reason.chop(1);
     if (reason.isEmpty())

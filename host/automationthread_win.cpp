@@ -1,12 +1,11 @@
 #include "host/automationthread_win.h"
 
-#include <QEventLoop>
-#include <QTimer>
-#include <QWinEventNotifier>
+#include "core/boundedwait.h"
 
 #include <objbase.h>
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -72,15 +71,20 @@ public:
         return SERVERCALL_ISHANDLED;
     }
 
-    DWORD STDMETHODCALLTYPE RetryRejectedCall(HTASK, DWORD elapsed, DWORD rejectType) override
+    // `callee` is the thread of the server that turned the call away.
+    DWORD STDMETHODCALLTYPE RetryRejectedCall(HTASK callee, DWORD elapsed, DWORD rejectType) override
     {
         using PowerPointCalls::Refusal;
         const Refusal refusal = rejectType == SERVERCALL_RETRYLATER ? Refusal::RetryLater : Refusal::Rejected;
         const auto pause =
             PowerPointCalls::RetryTurnedAwayCall(m_apartment.bounds, refusal, std::chrono::milliseconds(elapsed));
         if (!pause) {
-            if (refusal == Refusal::RetryLater)
+            if (refusal == Refusal::RetryLater) {
+                // The window asks the user what to do, and makes the call
+                // again if told to: this thread never waits for the user.
                 m_apartment.busyGaveUp = true;
+                m_apartment.busyThread = DWORD(reinterpret_cast<std::uintptr_t>(callee));
+            }
             return DWORD(-1); // cancel: the call fails with RPC_E_CALL_REJECTED
         }
         return DWORD(pause->count());
@@ -103,16 +107,22 @@ struct AutomationThread::Shared
     struct Job
     {
         std::function<ComResult(Apartment &)> call;
+        // Written on the automation thread before the answer arrives.
         ComResult result;
-        OwnedHandle done{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+        CallAnswer answer;
     };
 
+    explicit Shared(std::shared_ptr<std::atomic<int>> calls) : underWay(std::move(calls)) {}
+
+    const std::shared_ptr<std::atomic<int>> underWay;
     std::mutex mutex;
     std::deque<std::shared_ptr<Job>> jobs; // an empty job ends the thread
     OwnedHandle wake{CreateEventW(nullptr, FALSE, FALSE, nullptr)};
 
     void post(std::shared_ptr<Job> job)
     {
+        if (job)
+            ++*underWay;
         {
             const std::lock_guard<std::mutex> lock(mutex);
             jobs.push_back(std::move(job));
@@ -139,13 +149,16 @@ struct AutomationThread::Shared
         }
     }
 
-    // The thread itself. Uses no Qt: it may still be waiting for PowerPoint
-    // while the program ends.
+    // The thread itself. It touches Qt only to wake a window that still waits
+    // for its call (CallAnswer): it may still be waiting for PowerPoint while
+    // the program ends.
     static void serve(std::shared_ptr<Shared> shared, PowerPointCalls::Bounds bounds)
     {
         const HRESULT started = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        const OwnedHandle never(CreateEventW(nullptr, TRUE, FALSE, nullptr));
         Apartment apartment;
         apartment.bounds = bounds;
+        apartment.never = never.get();
         auto *filter = new MessageFilter(apartment);
         IMessageFilter *previous = nullptr;
         const bool filtered = SUCCEEDED(started) && SUCCEEDED(CoRegisterMessageFilter(filter, &previous));
@@ -156,18 +169,22 @@ struct AutomationThread::Shared
             if (!job)
                 continue;
             apartment.busyGaveUp = false;
+            apartment.busyThread = 0;
             if (FAILED(started)) {
-                job->result = {started, L"COM could not be started for the calls to PowerPoint", {}, false, false};
+                job->result = {started, L"COM could not be started for the calls to PowerPoint"};
             } else {
                 try {
                     job->result = job->call(apartment);
                 } catch (...) {
-                    job->result = {E_UNEXPECTED, L"The call to PowerPoint failed", {}, false, false};
+                    job->result = {E_UNEXPECTED, L"The call to PowerPoint failed"};
                 }
-                if (job->result.code == RPC_E_CALL_REJECTED && apartment.busyGaveUp)
+                if (job->result.code == RPC_E_CALL_REJECTED && apartment.busyGaveUp) {
                     job->result.busy = true;
+                    job->result.busyThread = apartment.busyThread;
+                }
             }
-            SetEvent(job->done.get());
+            --*shared->underWay;
+            job->answer.arrive();
         }
 
         if (apartment.application)
@@ -180,8 +197,15 @@ struct AutomationThread::Shared
     }
 };
 
-AutomationThread::AutomationThread(const PowerPointCalls::Bounds &bounds)
-    : m_shared(std::make_shared<Shared>()),
+void Apartment::pause(std::chrono::milliseconds duration) const
+{
+    DWORD index = 0;
+    HANDLE handle = never;
+    CoWaitForMultipleHandles(0, DWORD(duration.count()), 1, &handle, &index);
+}
+
+AutomationThread::AutomationThread(const PowerPointCalls::Bounds &bounds, std::shared_ptr<std::atomic<int>> underWay)
+    : m_shared(std::make_shared<Shared>(underWay ? std::move(underWay) : std::make_shared<std::atomic<int>>(0))),
       m_bounds(bounds)
 {
     // Never joined: a thread that waits for a hung PowerPoint must not hold
@@ -206,28 +230,21 @@ AutomationThread::Wait AutomationThread::run(std::function<ComResult(Apartment &
     auto job = std::make_shared<Shared::Job>();
     job->call = std::move(call);
     m_shared->post(job);
-
-    if (WaitForSingleObject(job->done.get(), 0) != WAIT_OBJECT_0) {
-        // The window goes on while the call is out: painting, Help, a second
-        // Start (which the run's own guard turns away), closing.
-        enum { Answered = 1, TimedOut = 2 };
-        QEventLoop loop;
-        QWinEventNotifier answered(job->done.get());
-        QObject::connect(&answered, &QWinEventNotifier::activated, &loop, [&loop] { loop.exit(Answered); });
-        QTimer deadline;
-        deadline.setSingleShot(true);
-        deadline.setTimerType(Qt::PreciseTimer); // a coarse minute may run 3 s late
-        QObject::connect(&deadline, &QTimer::timeout, &loop, [&loop] { loop.exit(TimedOut); });
-        deadline.start(m_bounds.answer);
-        const int how = loop.exec();
-        if (how != Answered && WaitForSingleObject(job->done.get(), 0) != WAIT_OBJECT_0) {
-            // Left to finish on its own; every later call is refused at once.
-            m_stuck = true;
-            return how == TimedOut ? Wait::NoAnswer : Wait::Ending;
-        }
+    // The window goes on while the call is out: painting, Help, a second
+    // Start (which the run's own guard turns away), closing.
+    switch (WaitForAnswer(job->answer, QDeadlineTimer(m_bounds.answer, Qt::PreciseTimer))) {
+    case WaitEnd::Answered:
+        result = job->result;
+        return Wait::Done;
+    case WaitEnd::TimedOut:
+        // Left to finish on its own; every later call is refused at once.
+        m_stuck = true;
+        return Wait::NoAnswer;
+    case WaitEnd::Ending:
+        m_stuck = true;
+        return Wait::Ending;
     }
-    result = job->result;
-    return Wait::Done;
+    return Wait::Ending;
 }
 
 void AutomationThread::runOrLeave(std::function<ComResult(Apartment &)> call)

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class Dialogs;
 class ProcessStarter;
 
 // A hold on the running presentation program, taken for one hand-over and
@@ -43,6 +44,11 @@ public:
     // is then inside the program's libraries, and the process must not tear
     // them down around it when it ends.
     virtual bool callsUnderWay() const { return false; }
+
+    // The boxes through which the program asks the user while a call waits
+    // (PowerPoint's busy box). Until given, nothing is asked: a busy program
+    // is reported at once.
+    virtual void setDialogs(Dialogs &) {}
 };
 
 // This platform's presentation program, started through `processes`.

@@ -2,6 +2,7 @@
 
 #include "core/dialogs.h"
 #include "core/failure.h"
+#include "core/filehold.h"
 #include "templates/entrycopy.h"
 
 #include <QByteArray>
@@ -88,7 +89,15 @@ void writeOutput(const QString &outputFile, QFile &archive, qint64 offset, qint3
     }
     if (copy != EntryCopy::Copied || !output.commit()) {
         const QString reason = output.errorString();
+        const bool replaceFailed = output.error() == QFileDevice::RenameError;
         output.cancelWriting();
+        // The file was written in full beside the target; only putting it in
+        // the target's place failed. An earlier file that another program
+        // holds open is left as it was, and the user can act on that.
+        if (replaceFailed && QFileInfo::exists(outputFile) && HeldByAnotherProgram(outputFile)) {
+            throw Failure(QStringLiteral("%1 is open in PowerPoint or another program. Close it there, then try again.")
+                              .arg(QFileInfo(outputFile).fileName()));
+        }
         throw Failure(QStringLiteral("Could not write %1: %2").arg(native(outputFile), reason));
     }
 }

@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <algorithm>
 #include <functional>
 
 #include "catalogpictures.h"
@@ -159,6 +160,8 @@ private slots:
     void messageBoxBelongsToTheMainWindow();
     void boxStaysOnTheScreen();
     void boxCopiesItsText();
+    void busyBox_data();
+    void busyBox();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -542,6 +545,79 @@ void TestAddFolder::boxCopiesItsText()
     QCOMPARE(QGuiApplication::clipboard()->text(), rule + QStringLiteral("Not Found\n") + rule
                                                        + QStringLiteral("Folder not found.\nTry again.\n") + rule
                                                        + QStringLiteral("OK\n") + rule);
+}
+
+void TestAddFolder::busyBox_data()
+{
+    QTest::addColumn<QStringList>("pressed"); // object names of the buttons, in order; "close": the title bar's
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("switches");
+    using A = Dialogs::BusyAnswer;
+    QTest::newRow("Retry") << QStringList{QStringLiteral("Retry")} << int(A::Retry) << 0;
+    QTest::newRow("Cancel") << QStringList{QStringLiteral("Cancel")} << int(A::Cancel) << 0;
+    QTest::newRow("closed") << QStringList{QStringLiteral("close")} << int(A::Cancel) << 0;
+    QTest::newRow("Switch To, then Retry")
+        << QStringList{QStringLiteral("SwitchTo"), QStringLiteral("Retry")} << int(A::Retry) << 1;
+    QTest::newRow("Switch To twice, then Cancel")
+        << QStringList{QStringLiteral("SwitchTo"), QStringLiteral("SwitchTo"), QStringLiteral("Cancel")}
+        << int(A::Cancel) << 2;
+}
+
+// The box asked while another program stays busy: the program's words, the
+// warning icon, its three buttons; Switch To does its work and leaves the box
+// up, Retry and Cancel end it, and so does closing it (Cancel).
+void TestAddFolder::busyBox()
+{
+    QFETCH(QStringList, pressed);
+    QFETCH(int, answer);
+    QFETCH(int, switches);
+    m_dialogs.setMainWindow(m_owner.get());
+    const QString text = QStringLiteral("Another program is busy.");
+
+    int switched = 0;
+    QStringList seenButtons;
+    QString seenText;
+    QString seenCaption;
+    QWidget *parent = nullptr;
+    bool warning = false;
+    bool upAfterSwitching = true;
+    std::function<void(QDialog *)> press = [&](QDialog *box) {
+        if (seenButtons.isEmpty()) {
+            for (const QAbstractButton *button : box->findChild<QDialogButtonBox *>()->buttons())
+                seenButtons << button->objectName() + QLatin1Char('=') + button->text();
+            seenText = box->findChild<QLabel *>(QStringLiteral("Text"))->text();
+            seenCaption = box->windowTitle();
+            parent = box->parentWidget();
+            const auto *icon = box->findChild<QLabel *>(QStringLiteral("Icon"));
+            warning = icon && icon->isVisible() && !icon->pixmap().isNull();
+        }
+        const QString name = pressed.takeFirst();
+        if (name == QLatin1String("close")) {
+            box->close();
+            return;
+        }
+        box->findChild<QPushButton *>(name)->click();
+        if (name == QLatin1String("SwitchTo")) {
+            upAfterSwitching = upAfterSwitching && box->isVisible();
+            WhenShown<QDialog>(press);
+        }
+    };
+    WhenShown<QDialog>(press);
+
+    const Dialogs::BusyAnswer given = m_dialogs.askWhenBusy(text, [&switched] { ++switched; });
+
+    QCOMPARE(int(given), answer);
+    QCOMPARE(switched, switches);
+    QVERIFY(upAfterSwitching);
+    QVERIFY(pressed.isEmpty());
+    std::sort(seenButtons.begin(), seenButtons.end());
+    QCOMPARE(seenButtons, (QStringList{QStringLiteral("Cancel=Cancel"), QStringLiteral("Retry=Retry"),
+                                       QStringLiteral("SwitchTo=Switch To")}));
+    QCOMPARE(seenText, text);
+    QCOMPARE(seenCaption, ApplicationTitle());
+    QCOMPARE(parent, m_owner.get());
+    QVERIFY(warning);
+    m_dialogs.setMainWindow(nullptr);
 }
 
 QTEST_MAIN(TestAddFolder)

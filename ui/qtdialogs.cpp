@@ -98,14 +98,18 @@ public:
         m_layout->addWidget(buttons, 2, 0, 1, m_layout->columnCount());
         m_layout->setSizeConstraint(QLayout::SetNoConstraint);
 
-        // Ctrl+C copies the caption, the text and the button, as a system
+        // Ctrl+C copies the caption, the text and the buttons, as a system
         // box does, for a report sent by mail.
         auto *copy = new QAction(this);
         copy->setShortcut(QKeySequence::Copy);
         connect(copy, &QAction::triggered, this, [this] {
             const QString rule = QStringLiteral("---------------------------\n");
+            QStringList buttonTexts;
+            for (const QAbstractButton *button : findChild<QDialogButtonBox *>()->buttons())
+                buttonTexts << button->text().remove(QLatin1Char('&'));
             QGuiApplication::clipboard()->setText(rule + windowTitle() + QLatin1Char('\n') + rule + m_text->text()
-                                                  + QLatin1Char('\n') + rule + QStringLiteral("OK\n") + rule);
+                                                  + QLatin1Char('\n') + rule + buttonTexts.join(QStringLiteral("   "))
+                                                  + QLatin1Char('\n') + rule);
         });
         addAction(copy);
         setAccessibleDescription(text);
@@ -178,6 +182,35 @@ QString QtDialogs::browseForFolder(QWidget *owner, const QString &prompt, const 
 
 void QtDialogs::showMessage(const QString &text, const QString &caption, Icon icon)
 {
+    MessageDialog box(boxOwner(), caption, DisplayText(text), icon == Icon::Warning);
+    box.exec();
+}
+
+// The busy box: the message box with the warning icon and three buttons in
+// the order of OLE's own busy box. Switch To leaves it up.
+Dialogs::BusyAnswer QtDialogs::showBusyQuestion(const QString &text, const QString &caption,
+                                                const std::function<void()> &switchTo)
+{
+    MessageDialog box(boxOwner(), caption, DisplayText(text), true);
+    auto *buttons = box.findChild<QDialogButtonBox *>();
+    buttons->disconnect(&box);
+    buttons->clear();
+    // The roles only place the buttons; what each does is connected below.
+    QPushButton *switchButton = buttons->addButton(QStringLiteral("Switch To"), QDialogButtonBox::YesRole);
+    QPushButton *retry = buttons->addButton(QStringLiteral("Retry"), QDialogButtonBox::AcceptRole);
+    QPushButton *cancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    switchButton->setObjectName(QStringLiteral("SwitchTo"));
+    retry->setObjectName(QStringLiteral("Retry"));
+    cancel->setObjectName(QStringLiteral("Cancel"));
+    retry->setDefault(true);
+    QObject::connect(switchButton, &QPushButton::clicked, &box, [&switchTo] { switchTo(); });
+    QObject::connect(retry, &QPushButton::clicked, &box, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, &box, &QDialog::reject);
+    return box.exec() == QDialog::Accepted ? BusyAnswer::Retry : BusyAnswer::Cancel;
+}
+
+QWidget *QtDialogs::boxOwner() const
+{
     QWidget *owner = QApplication::activeModalWidget();
     if (!owner && m_mainWindow && m_mainWindow->isVisible()) {
         // Another program may have put its window in front meanwhile (the
@@ -191,6 +224,5 @@ void QtDialogs::showMessage(const QString &text, const QString &caption, Icon ic
     }
     if (!owner)
         owner = QApplication::activeWindow();
-    MessageDialog box(owner, caption, DisplayText(text), icon == Icon::Warning);
-    box.exec();
+    return owner;
 }

@@ -16,7 +16,12 @@ public:
 
 protected:
     void showMessage(const QString &text, const QString &caption, Icon icon) override;
+    BusyAnswer showBusyQuestion(const QString &text, const QString &caption,
+                                const std::function<void()> &switchTo) override;
 
 private:
+    // The window a box belongs to, brought to the front with it.
+    QWidget *boxOwner() const;
+
     QPointer<QWidget> m_mainWindow;
 };

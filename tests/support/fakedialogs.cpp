@@ -28,3 +28,19 @@ void FakeDialogs::showMessage(const QString &text, const QString &caption, Icon 
     if (onMessage)
         onMessage();
 }
+
+// Switch To runs its action and the box stays up for the next answer.
+Dialogs::BusyAnswer FakeDialogs::showBusyQuestion(const QString &text, const QString &caption,
+                                                  const std::function<void()> &switchTo)
+{
+    busyQuestions.append({text, caption, {}});
+    for (;;) {
+        const BusyButton button = busyAnswers.isEmpty() ? BusyButton::Cancel : busyAnswers.takeFirst();
+        busyQuestions.last().pressed.append(button);
+        if (button == BusyButton::Retry)
+            return BusyAnswer::Retry;
+        if (button == BusyButton::Cancel)
+            return BusyAnswer::Cancel;
+        switchTo();
+    }
+}

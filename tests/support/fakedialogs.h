@@ -26,7 +26,18 @@ public:
         QString initialFolder;
     };
 
+    // A busy box answered: the answers given, in order, Switch To included.
+    enum class BusyButton { SwitchTo, Retry, Cancel };
+    struct BusyQuestion
+    {
+        QString text;
+        QString caption;
+        QList<BusyButton> pressed;
+    };
+
     QList<Message> messages;
+    QList<BusyQuestion> busyQuestions;
+    QList<BusyButton> busyAnswers; // taken from the front; none left = Cancel
     QList<Browse> browses;
     QStringList browseAnswers;       // taken from the front; empty = cancel
     std::function<void()> onMessage; // runs while a box would be open
@@ -38,4 +49,6 @@ public:
 
 protected:
     void showMessage(const QString &text, const QString &caption, Icon icon) override;
+    BusyAnswer showBusyQuestion(const QString &text, const QString &caption,
+                                const std::function<void()> &switchTo) override;
 };

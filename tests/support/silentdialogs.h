@@ -11,4 +11,8 @@ public:
 
 protected:
     void showMessage(const QString &, const QString &, Icon) override {}
+    BusyAnswer showBusyQuestion(const QString &, const QString &, const std::function<void()> &) override
+    {
+        return BusyAnswer::Cancel;
+    }
 };

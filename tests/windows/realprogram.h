@@ -30,9 +30,10 @@ struct RealProgram
           environment{programFolder, dialogs, *settings, *specialFolders}
     {}
 
-    // With PowerPoint's bounds as the test chooses.
-    RealProgram(const QString &programFolder, const PowerPointCalls::Bounds &bounds)
-        : presentationProgram(PowerPointProgram(*processes, bounds)),
+    // With PowerPoint's bounds, and its windows, as the test chooses.
+    RealProgram(const QString &programFolder, const PowerPointCalls::Bounds &bounds,
+                std::shared_ptr<PowerPointWindows> windows = nullptr)
+        : presentationProgram(PowerPointProgram(*processes, bounds, std::move(windows))),
           environment{programFolder, dialogs, *settings, *specialFolders}
     {}
 

@@ -61,7 +61,9 @@ inline QString &CurrentClassId()
 // starts it, and POWERPNT.EXE found by the shell through App Paths: the same
 // executable, as with PowerPoint. The stand-in learns the class identifier to
 // register from its settings.
-inline bool Register(const QString &executable)
+// `server`, when given, is the command line registered under LocalServer32
+// instead (a server file that is not there, say).
+inline bool Register(const QString &executable, const QString &server = {})
 {
     const QString exe = QDir::toNativeSeparators(executable);
     CurrentClassId() = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
@@ -73,7 +75,7 @@ inline bool Register(const QString &executable)
            && SetString(HKEY_CLASSES_ROOT, classKey + QStringLiteral("\\ProgID"), {},
                         QStringLiteral("PowerPoint.Application"))
            && SetString(HKEY_CLASSES_ROOT, classKey + QStringLiteral("\\LocalServer32"), {},
-                        QLatin1Char('"') + exe + QStringLiteral("\" /automation"))
+                        server.isEmpty() ? QLatin1Char('"') + exe + QStringLiteral("\" /automation") : server)
            && SetString(HKEY_LOCAL_MACHINE, AppPathsKey, {}, exe);
 }
 

@@ -1,9 +1,18 @@
 // The thread that every call to PowerPoint runs on: a single-threaded
 // apartment of its own with the message filter registered, calls run in
 // order, a call that hangs given up at the bound while the window's event
-// loop goes on, and the program's end not held up by it.
+// loop goes on, and the program's end not held up by it. And the window's
+// side of a call that PowerPoint kept turning away as busy: the box and what
+// each of its answers does, with the registered filter giving up the call as
+// COM would have it do.
 
+#include "core/applicationtitle.h"
+#include "core/failure.h"
 #include "host/automationthread_win.h"
+#include "host/powerpoint_win.h"
+
+#include "fakedialogs.h"
+#include "recordingwindows.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,7 +22,10 @@
 #include <objbase.h>
 
 #include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -25,6 +37,56 @@ PowerPointCalls::Bounds ShortBounds()
     bounds.answer = 500ms;
     return bounds;
 }
+
+// COM interfaces have no virtual destructor: the object deletes itself in
+// Release, through its own type.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
+
+// The smallest object that COM marshals between apartments (IDispatch has
+// its proxy in the system); GetTypeInfoCount tells `called`.
+class CallCounter final : public IDispatch
+{
+public:
+    explicit CallCounter(std::function<void()> called) : m_called(std::move(called)) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **object) override
+    {
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch)) {
+            *object = static_cast<IDispatch *>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        const ULONG left = --m_references;
+        if (left == 0)
+            delete this;
+        return left;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *count) override
+    {
+        m_called();
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo **) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR *, UINT, LCID, DISPID *) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS *, VARIANT *, EXCEPINFO *, UINT *) override
+    {
+        return E_NOTIMPL;
+    }
+
+private:
+    std::function<void()> m_called;
+    std::atomic<ULONG> m_references{1};
+};
+
+#pragma GCC diagnostic pop
 
 } // namespace
 
@@ -38,6 +100,10 @@ private slots:
     void messageFilter();
     void aCallThatHangsIsGivenUp();
     void theEventLoopGoesOnDuringACall();
+    void pausesHandleComsCalls();
+    void callsUnderWayAreCounted();
+    void busyBoxAnswers_data();
+    void busyBoxAnswers();
     // Last: it ends the application's event loops.
     void endingTheProgramEndsTheWait();
 };
@@ -56,7 +122,7 @@ void TestWinAutomationThread::callsRunInOrderOnOneApartment()
                 APTTYPEQUALIFIER qualifier = APTTYPEQUALIFIER_NONE;
                 CoGetApartmentType(&type, &qualifier);
                 apartments->push_back(type);
-                return ComResult{i == 1 ? E_FAIL : S_OK, L"call " + std::to_wstring(i), {}, false, false};
+                return ComResult{i == 1 ? E_FAIL : S_OK, L"call " + std::to_wstring(i)};
             },
             result);
         QCOMPARE(wait, AutomationThread::Wait::Done);
@@ -184,6 +250,178 @@ void TestWinAutomationThread::theEventLoopGoesOnDuringACall()
                  result),
              AutomationThread::Wait::Done);
     QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+}
+
+// Between two tries the thread waits in COM's own way, so that calls that COM
+// brings to the apartment meanwhile are handled rather than held until the
+// pause ends: an object of the apartment is called from another thread while
+// the apartment pauses, and the call comes back long before the pause ends.
+void TestWinAutomationThread::pausesHandleComsCalls()
+{
+    AutomationThread thread{PowerPointCalls::Bounds()};
+    struct Seen
+    {
+        std::atomic<qint64> answeredAfter{-1};
+        std::atomic<qint64> paused{0};
+        std::atomic<bool> calledOnTheApartment{false};
+    };
+    auto seen = std::make_shared<Seen>();
+    ComResult result;
+    QCOMPARE(thread.run(
+                 [seen](Apartment &apartment) {
+                     const DWORD apartmentThread = GetCurrentThreadId();
+                     auto *object = new CallCounter([seen, apartmentThread] {
+                         seen->calledOnTheApartment = GetCurrentThreadId() == apartmentThread;
+                     });
+                     IStream *marshalled = nullptr;
+                     const HRESULT put = CoMarshalInterThreadInterfaceInStream(IID_IDispatch, object, &marshalled);
+                     object->Release();
+                     if (FAILED(put))
+                         return ComResult{put, L"marshal"};
+                     std::thread caller([seen, marshalled] {
+                         CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+                         IDispatch *proxy = nullptr;
+                         if (SUCCEEDED(CoGetInterfaceAndReleaseStream(marshalled, IID_IDispatch,
+                                                                      reinterpret_cast<void **>(&proxy)))) {
+                             QElapsedTimer clock;
+                             clock.start();
+                             UINT count = 0;
+                             if (SUCCEEDED(proxy->GetTypeInfoCount(&count)))
+                                 seen->answeredAfter = clock.elapsed();
+                             proxy->Release();
+                         }
+                         CoUninitialize();
+                     });
+                     QElapsedTimer clock;
+                     clock.start();
+                     apartment.pause(3000ms);
+                     seen->paused = clock.elapsed();
+                     caller.join();
+                     return ComResult{};
+                 },
+                 result),
+             AutomationThread::Wait::Done);
+    QCOMPARE(result.code, S_OK);
+    QVERIFY2(seen->paused >= 2900, qPrintable(QString::number(seen->paused)));
+    QVERIFY(seen->calledOnTheApartment);
+    QVERIFY2(seen->answeredAfter >= 0 && seen->answeredAfter < 2000, qPrintable(QString::number(seen->answeredAfter)));
+}
+
+// A call the window waits for, and one given up that has not come back, are
+// under way; once it has come back, nothing is. Every thread sharing the
+// count adds to it.
+void TestWinAutomationThread::callsUnderWayAreCounted()
+{
+    auto underWay = std::make_shared<std::atomic<int>>(0);
+    AutomationThread other(ShortBounds(), underWay);
+    AutomationThread thread(ShortBounds(), underWay);
+    auto seenDuring = std::make_shared<std::atomic<int>>(-1);
+    ComResult result;
+    QCOMPARE(thread.run(
+                 [underWay, seenDuring](Apartment &) {
+                     *seenDuring = underWay->load();
+                     return ComResult{};
+                 },
+                 result),
+             AutomationThread::Wait::Done);
+    QCOMPARE(seenDuring->load(), 1);
+    QCOMPARE(underWay->load(), 0);
+
+    auto release = std::make_shared<std::atomic<bool>>(false);
+    QCOMPARE(other.run(
+                 [release](Apartment &) {
+                     while (!*release)
+                         Sleep(20);
+                     return ComResult{};
+                 },
+                 result),
+             AutomationThread::Wait::NoAnswer);
+    QCOMPARE(underWay->load(), 1);
+    *release = true;
+    QTRY_COMPARE_WITH_TIMEOUT(underWay->load(), 0, 10000);
+}
+
+// PowerPoint turns the call away as "retry later" for the whole busy bound:
+// the filter registered on the thread gives it up, naming PowerPoint's
+// thread, and the window asks the user. Retry makes the call again, Switch
+// To brings that thread's window forward and leaves the box up, Cancel (or
+// no one to ask) reports the busy PowerPoint.
+void TestWinAutomationThread::busyBoxAnswers_data()
+{
+    QTest::addColumn<bool>("asking");
+    QTest::addColumn<int>("busyCalls"); // the first calls that PowerPoint turns away
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<int>("boxes");
+    QTest::addColumn<int>("switches");
+    QTest::addColumn<bool>("fails");
+    using B = FakeDialogs::BusyButton;
+    QTest::newRow("Cancel") << true << 1 << QList<int>{int(B::Cancel)} << 1 << 1 << 0 << true;
+    QTest::newRow("Retry, then taken") << true << 1 << QList<int>{int(B::Retry)} << 2 << 1 << 0 << false;
+    QTest::newRow("Retry, busy again, Cancel")
+        << true << 2 << QList<int>{int(B::Retry), int(B::Cancel)} << 2 << 2 << 0 << true;
+    QTest::newRow("Switch To, Retry") << true << 1 << QList<int>{int(B::SwitchTo), int(B::Retry)} << 2 << 1 << 1
+                                      << false;
+    QTest::newRow("no one to ask") << false << 1 << QList<int>() << 1 << 0 << 0 << true;
+}
+
+void TestWinAutomationThread::busyBoxAnswers()
+{
+    QFETCH(bool, asking);
+    QFETCH(int, busyCalls);
+    QFETCH(QList<int>, answers);
+    QFETCH(int, calls);
+    QFETCH(int, boxes);
+    QFETCH(int, switches);
+    QFETCH(bool, fails);
+    const PowerPointCalls::Bounds bounds;
+    const DWORD powerPointThread = 4242;
+    FakeDialogs dialogs;
+    for (const int answer : answers)
+        dialogs.busyAnswers << FakeDialogs::BusyButton(answer);
+    RecordingWindows windows;
+    AutomationThread thread(bounds);
+
+    struct Seen
+    {
+        std::atomic<int> calls{0};
+        std::atomic<DWORD> filterAnswer{0};
+    };
+    auto seen = std::make_shared<Seen>();
+    const auto call = [seen, busyCalls, bounds, powerPointThread](Apartment &) {
+        if (++seen->calls > busyCalls)
+            return ComResult{};
+        // As COM asks the filter once the busy bound has passed.
+        IMessageFilter *filter = nullptr;
+        CoRegisterMessageFilter(nullptr, &filter);
+        if (!filter)
+            return ComResult{E_FAIL, L"no message filter"};
+        seen->filterAnswer = filter->RetryRejectedCall(reinterpret_cast<HTASK>(std::uintptr_t(powerPointThread)),
+                                                       DWORD(bounds.busy.count()), SERVERCALL_RETRYLATER);
+        CoRegisterMessageFilter(filter, nullptr);
+        filter->Release();
+        return ComResult{RPC_E_CALL_REJECTED, L"PowerPoint's Open failed"};
+    };
+
+    QString failure;
+    try {
+        CallPowerPoint(thread, bounds, asking ? &dialogs : nullptr, windows, call);
+    } catch (const Failure &failed) {
+        failure = failed.description();
+    }
+
+    QCOMPARE(quint32(seen->filterAnswer), 0xFFFFFFFFu);
+    QCOMPARE(seen->calls.load(), calls);
+    QCOMPARE(failure,
+             fails ? QStringLiteral("PowerPoint is busy and did not accept the call within 10 seconds.") : QString());
+    QCOMPARE(dialogs.busyQuestions.size(), boxes);
+    for (const FakeDialogs::BusyQuestion &question : dialogs.busyQuestions) {
+        QCOMPARE(question.text, QStringLiteral("PowerPoint is busy. It may be showing a dialog box: switch to it and "
+                                               "finish there, then choose Retry."));
+        QCOMPARE(question.caption, ApplicationTitle());
+    }
+    QCOMPARE(windows.broughtForward(), std::vector<DWORD>(size_t(switches), powerPointThread));
+    QVERIFY(windows.allowed().isEmpty());
 }
 
 // Closing the window leaves every event loop: the wait ends at once rather

@@ -4,6 +4,8 @@
 // as an out-of-process server. Only the message boxes are answered by the
 // test, which records them.
 
+#include "host/isinstalled.h"
+
 #include "filebytes.h"
 #include "realprogram.h"
 #include "standins.h"
@@ -49,9 +51,11 @@ private slots:
     void createdOpenedAndShown_data();
     void createdOpenedAndShown();
     void openFailsIsReportedAndPowerPointStillShown();
-    // Last: ending the program leaves the application's event loops, and a
-    // wait for PowerPoint after that would end the process, as the program
-    // is ending.
+    void startUpCheck_data();
+    void startUpCheck();
+    void heldTemplateIsReportedWithoutDone();
+    // Last: ending the program leaves the application's event loops, and
+    // every wait for PowerPoint after that would end at once.
     void withoutTheAutomationObjectOnlyTheMessageAndTheEnd();
 
 private:
@@ -114,7 +118,7 @@ void TestWinEndToEnd::createdOpenedAndShown()
     const QStringList expected{
         QStringLiteral("create"),
         QStringLiteral("release"),
-        QStringLiteral("launch show=3 folder=C:\\ parameters=\"\""),
+        QStringLiteral("launch show=3 folder=C:\\ parameters="),
         QStringLiteral("create"),
         QStringLiteral("Presentations"),
         QStringLiteral("Open ") + written + QStringLiteral(" arguments=1"),
@@ -122,6 +126,78 @@ void TestWinEndToEnd::createdOpenedAndShown()
         QStringLiteral("release"),
     };
     QCOMPARE(StandIns::ProgramCalls(m_log), expected);
+}
+
+// Only a class that is not there means no PowerPoint: no programmatic
+// identifier, no class under it, or a server whose file is gone. A class
+// that is there but whose server never offers its object (as COM sees a
+// PowerPoint running as administrator) lets the window open; the hand-over
+// reports then, if PowerPoint still cannot be reached.
+void TestWinEndToEnd::startUpCheck_data()
+{
+    QTest::addColumn<QString>("registration");
+    QTest::addColumn<bool>("installed");
+    QTest::newRow("no programmatic identifier") << QStringLiteral("none") << false;
+    QTest::newRow("no class under it") << QStringLiteral("no class") << false;
+    QTest::newRow("server file gone, quoted")
+        << QStringLiteral("\"C:\\Gone Office\\POWERPNT.EXE\" /automation") << false;
+    QTest::newRow("server file gone, unquoted") << QStringLiteral("C:\\Gone Office\\POWERPNT.EXE /automation") << false;
+    QTest::newRow("server never offers its object") << QStringLiteral("never offers") << true;
+}
+
+void TestWinEndToEnd::startUpCheck()
+{
+    QFETCH(QString, registration);
+    QFETCH(bool, installed);
+    StandIns::Unregister();
+    if (registration == QLatin1String("no class")) {
+        QVERIFY(StandIns::Register(QStringLiteral(TAMBERLYN_STANDIN_EXE)));
+        StandIns::DeleteTree(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\") + StandIns::CurrentClassId());
+    } else if (registration == QLatin1String("never offers")) {
+        QVERIFY(StandIns::Register(QStringLiteral(TAMBERLYN_STANDIN_EXE)));
+        QVERIFY(StandIns::SetNumber(QStringLiteral("NeverOffer"), 1));
+        QVERIFY(StandIns::SetNumber(QStringLiteral("IdleLimit"), 3000));
+    } else if (registration != QLatin1String("none")) {
+        QVERIFY(StandIns::Register(QStringLiteral(TAMBERLYN_STANDIN_EXE), registration));
+    }
+
+    Program program;
+    QCOMPARE(IsInstalled::RequirePowerPoint(*program.presentationProgram, program.dialogs), installed);
+    QCOMPARE(program.dialogs.texts(), installed ? QStringList() : QStringList{NotInstalled});
+    if (registration == QLatin1String("never offers"))
+        QTRY_VERIFY_WITH_TIMEOUT(StandIns::Calls(m_log).contains(QStringLiteral("never offers")), 30000);
+    QVERIFY(!StandIns::Calls(m_log).contains(QStringLiteral("create")));
+}
+
+// The template is still open in PowerPoint from an earlier Start: the run
+// reports it at 114 in words the user can act on, leaves the file as it was,
+// does not hand anything to PowerPoint and shows no "Done.".
+void TestWinEndToEnd::heldTemplateIsReportedWithoutDone()
+{
+    const QString output = QDir::toNativeSeparators(m_work->path()) + QLatin1Char('\\');
+    const QString written = output + QStringLiteral("Blue Swoosh.potx");
+    QVERIFY(writeFile(written, "the template as PowerPoint has it"));
+    const std::wstring name = written.toStdWString();
+    const HANDLE held = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    QVERIFY(held != INVALID_HANDLE_VALUE);
+
+    Program program;
+    program.lifecycle.Form_Load();
+    program.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.form));
+    program.create(5, output);
+    CloseHandle(held);
+
+    const QStringList texts = program.dialogs.texts();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts[0].startsWith(QStringLiteral("Blue Swoosh.potx is open in PowerPoint or another program. Close it "
+                                                "there, then try again.\r\n")),
+             qPrintable(texts[0]));
+    QVERIFY2(texts[0].contains(QStringLiteral("in Brisenwold2021/08/31.Form1.PushButton1_Click at line 114\r\r")),
+             qPrintable(texts[0]));
+    QCOMPARE(readAll(written), QByteArray("the template as PowerPoint has it"));
+    QCOMPARE(StandIns::ProgramCalls(m_log), (QStringList{QStringLiteral("create"), QStringLiteral("release")}));
 }
 
 void TestWinEndToEnd::withoutTheAutomationObjectOnlyTheMessageAndTheEnd()

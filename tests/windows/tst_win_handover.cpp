@@ -5,6 +5,7 @@
 // the run ends in "Done." within its bounds and the window stays live.
 
 #include "realprogram.h"
+#include "recordingwindows.h"
 #include "standins.h"
 #include "ui/help.h"
 
@@ -20,7 +21,8 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString ProgramFolder = QStringLiteral(TAMBERLYN_BUILD_DIR);
-const QString ShellLaunch = QStringLiteral("launch show=3 folder=C:\\ parameters=\"\"");
+// PowerPoint is started with no parameter string at all.
+const QString ShellLaunch = QStringLiteral("launch show=3 folder=C:\\ parameters=");
 const QString Location = QStringLiteral("in Brisenwold2021/08/31.Form1.PushButton1_Click at line %1\r\r");
 
 // The calls of a run that went through, after the shell launch.
@@ -150,7 +152,14 @@ void TestWinHandOver::waitForTheHungServer()
 // creation, Open with the path, Visible, the release, and only then "Done.".
 void TestWinHandOver::releasedBeforeDone()
 {
-    RealProgram program(ProgramFolder);
+    auto windows = std::make_shared<RecordingWindows>();
+    // What PowerPoint had been asked by then, after the start-up check.
+    windows->atAllowing = [this] {
+        QStringList calls = StandIns::ProgramCalls(m_log);
+        calls.removeAll(ShellLaunch);
+        return calls.mid(2).join(QLatin1Char('|'));
+    };
+    RealProgram program(ProgramFolder, PowerPointCalls::Bounds(), windows);
     start(program);
     QStringList atDone;
     program.dialogs.onMessage = [&] { atDone = StandIns::ProgramCalls(m_log); };
@@ -163,6 +172,12 @@ void TestWinHandOver::releasedBeforeDone()
     // Everything but the launch's own record was in before "Done.".
     atDone.removeAll(ShellLaunch);
     QCOMPARE(atDone, calls.mid(0, 2) + HandedOver(m_written));
+    // PowerPoint was let take the foreground once, after Open and before
+    // it was made visible, so that its window comes to the front.
+    QCOMPARE(windows->allowed(),
+             QStringList{QStringLiteral("allowed ") + HandedOver(m_written).mid(0, 3).join(QLatin1Char('|'))});
+    QVERIFY(windows->broughtForward().empty());
+    QVERIFY(!program.presentationProgram->callsUnderWay());
 }
 
 // A server that registers its class object only seconds after it starts:
@@ -222,6 +237,15 @@ void TestWinHandOver::notReadyForTooLong()
                       false),
              qPrintable(texts[0]));
     QVERIFY2(texts[0].contains(QStringLiteral("(0x80080005)")), qPrintable(texts[0]));
+    // Failing so to the end is what a PowerPoint running with other rights
+    // than ours looks like.
+    QVERIFY2(texts[0].startsWith(QStringLiteral("PowerPoint.Application could not be created within 3 seconds: "))
+                 && texts[0]
+                        .section(QStringLiteral("\r\n"), 0, 0)
+                        .endsWith(QStringLiteral(
+                            "(0x80080005). PowerPoint may be running as administrator: both programs must run the same "
+                            "way, both as administrator or neither.")),
+             qPrintable(texts[0]));
     QVERIFY(IsReport(texts[1], 120, QStringLiteral("The presentation program is not available.")));
     QVERIFY(IsReport(texts[2], 122, QStringLiteral("The presentation program is not available.")));
     QCOMPARE(texts[3], QStringLiteral("Done."));
@@ -325,10 +349,12 @@ void TestWinHandOver::hungOpenIsGivenUpWhileTheWindowGoesOn()
     watch.start(50);
     qint64 reportedAfter = -1;
     int paintsAtReport = -1;
+    bool underWayAtReport = false;
     program.dialogs.onMessage = [&] {
         if (program.dialogs.messages.size() == 2) {
             reportedAfter = sinceOpen.elapsed();
             paintsAtReport = painted.paints;
+            underWayAtReport = program.presentationProgram->callsUnderWay();
         }
     };
     pressStart(program);
@@ -350,8 +376,13 @@ void TestWinHandOver::hungOpenIsGivenUpWhileTheWindowGoesOn()
     // One shell launch only: the second Start did nothing.
     QCOMPARE(StandIns::ProgramCalls(m_log).count(ShellLaunch), 1);
     QVERIFY(!StandIns::Calls(m_log).contains(QStringLiteral("Open answered")));
+    // The Open given up is still under way: closing the window now ends the
+    // process from Form_Unload. Once PowerPoint has answered, nothing is.
+    QVERIFY(underWayAtReport);
+    QVERIFY(program.presentationProgram->callsUnderWay());
 
     waitForTheHungServer();
+    QTRY_VERIFY_WITH_TIMEOUT(!program.presentationProgram->callsUnderWay(), 10000);
     const QStringList calls = StandIns::ProgramCalls(m_log);
     QCOMPARE(FromTheLaunch(calls), (QStringList{QStringLiteral("create"), QStringLiteral("Presentations"),
                                                 QStringLiteral("Open ") + m_written + QStringLiteral(" arguments=1"),

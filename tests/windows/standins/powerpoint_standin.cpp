@@ -6,8 +6,8 @@
 // serves the members the program calls late-bound through IDispatch
 // (Presentations, its Open, Visible). It can be busy (its message filter
 // turns calls away as "retry later", or outright), not ready (creating the object fails
-// as a server that is still starting does) or hung (creating the object or
-// Open holds its thread);
+// as a server that is still starting does), hung (creating the object or
+// Open holds its thread), or never offer its object at all;
 // see standinlog.h for the settings.
 //
 // Recorded: every start ("launch", with how the process was started: the
@@ -365,6 +365,14 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 
     // Starting up: no class object yet.
     Pump(StandIn::Number(L"RegisterDelay", 1500));
+    // Running, but never offering its object (as a PowerPoint that runs
+    // with other rights than the caller's looks to COM).
+    if (StandIn::Number(L"NeverOffer", 0) == 1) {
+        StandIn::Record(L"never offers");
+        Pump(StandIn::Number(L"IdleLimit", 30000));
+        CoUninitialize();
+        return 0;
+    }
     // The tests register a class identifier of their own each time.
     CLSID classId = StandInClassId;
     const std::wstring configured = StandIn::Text(L"ClassId");

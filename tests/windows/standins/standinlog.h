@@ -12,6 +12,8 @@
 //   ClassId        the class identifier to register (REG_SZ, "{...}"); without
 //                  it the stand-in's own
 //   RegisterDelay  ms from the start to registering the class object (1500)
+//   NeverOffer     1: the class object is never registered; the server
+//                  starts, waits its idle limit and ends (0)
 //   Busy           ms from registering during which every incoming call is
 //                  turned away as "retry later" (0)
 //   Reject         the same, but turned away outright (SERVERCALL_REJECTED)
