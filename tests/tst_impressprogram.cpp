@@ -7,6 +7,7 @@
 #include "core/failure.h"
 #include "core/programfolder.h"
 #include "host/isinstalled.h"
+#include "host/officepipe_unix.h"
 #include "host/openinpowerpoint.h"
 #include "host/presentationprogram_unix.h"
 #include "templates/creationworkflow.h"
@@ -618,10 +619,10 @@ void TestImpressProgram::closingTheWindowEndsTheWaitAtOnce()
     HandlerSteps steps(m_dialogs, QStringLiteral("PushButton1_Click"));
     OpenInPowerPoint(Path, *m_program, steps);
     QVERIFY2(clock.elapsed() < 5000, "the bound of 30 seconds was waited for");
-    QVERIFY2(m_dialogs.messages[0].text.contains(QStringLiteral("The program is ending")),
-             qPrintable(m_dialogs.messages[0].text));
-    // The call is still inside the office: the process must not tear the
-    // office's libraries down under it.
+    // The call is still inside the office, and the program says so: closing
+    // the window then ends the process at once rather than tear the office's
+    // libraries down under it (Form_Unload; the end-to-end test closes the
+    // real window during a wait).
     QVERIFY(m_program->callsUnderWay());
 }
 
