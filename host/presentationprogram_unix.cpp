@@ -158,6 +158,7 @@ public:
                 if (loaded->document && loaded->outcome.ok)
                     loaded->document->show();
             });
+        m_loadGivenUp = !answered;
         if (!answered)
             NotAnswered(m_loadTimeoutMs);
         if (!loaded->document || !loaded->outcome.ok)
@@ -166,24 +167,34 @@ public:
         m_document = std::move(loaded->document);
     }
 
-    // The office has no window of its own to show: only the document's. When
-    // none was opened there is nothing hidden, and nothing to do.
+    // Shows the document loaded, maximized and in front. When the office
+    // could not load it, the office itself comes forward: its window in
+    // front, or its Start Center when it shows none. A load the window gave
+    // up on is not followed by another call: the office is not answering,
+    // and shows the document itself once loaded.
     void makeVisible() override
     {
-        if (!m_document)
+        if (m_loadGivenUp)
             return;
         auto outcome = std::make_shared<OfficeAutomation::Outcome>();
-        if (!CallWithin(QDeadlineTimer(m_showTimeoutMs), m_underWay,
-                        [document = m_document, outcome](const CallAnswer &) { *outcome = document->show(); }))
+        std::function<void(const CallAnswer &)> show;
+        if (m_document)
+            show = [document = m_document, outcome](const CallAnswer &) { *outcome = document->show(); };
+        else
+            show = [desktop = m_desktop, outcome](const CallAnswer &) { *outcome = desktop->show(); };
+        if (!CallWithin(QDeadlineTimer(m_showTimeoutMs), m_underWay, std::move(show)))
             NotAnswered(m_showTimeoutMs);
-        if (!outcome->ok)
-            throw Failure(
-                QStringLiteral("LibreOffice Impress could not show the document: %1").arg(Message(outcome->message)));
+        if (outcome->ok)
+            return;
+        const QString what = m_document ? QStringLiteral("LibreOffice Impress could not show the document: %1")
+                                        : QStringLiteral("LibreOffice Impress could not be brought to the front: %1");
+        throw Failure(what.arg(Message(outcome->message)));
     }
 
 private:
     std::shared_ptr<OfficeAutomation::Desktop> m_desktop;
     std::shared_ptr<OfficeAutomation::Document> m_document;
+    bool m_loadGivenUp = false;
     int m_loadTimeoutMs;
     int m_showTimeoutMs;
     CallCount m_underWay;
