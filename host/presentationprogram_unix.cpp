@@ -20,6 +20,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -171,7 +173,7 @@ public:
     // could not load it, the office itself comes forward: its window in
     // front, or its Start Center when it shows none. A load the window gave
     // up on is not followed by another call: the office is not answering,
-    // and shows the document itself once loaded.
+    // and a document it loads later is shown then.
     void makeVisible() override
     {
         if (m_loadGivenUp)

@@ -8,7 +8,9 @@
 //   obtain   connects to it through that pipe, waiting while it starts, and
 //            holds its desktop
 //   open     loads the file itself into a new window, hidden
-//   show     shows that window maximized and in front
+//   show     shows that window maximized and in front; when the file could
+//            not be loaded, brings the office forward instead: its window in
+//            front, or its Start Center when it shows none
 //   release  lets go of every reference; the document and the office stay.
 // The automation itself lives in a module loaded at the first obtain()
 // (officemodule_unix.*).
