@@ -126,6 +126,18 @@ press_start_and_wait() {
     done
 }
 
+# Answers the error report in $box and waits for the box that follows it,
+# which must be "Done."; leaves it in $box.
+answer_report_until_done() {
+    local reported=$box deadline=$((SECONDS + 30))
+    answer "$box"
+    until box=$(message_box) && [ "$box" != "$reported" ]; do
+        [ $SECONDS -lt $deadline ] || fail "nothing followed the error report"
+        sleep 0.05
+    done
+    [ "$(box_caption "$box")" = Tamberlyn ] || fail "a second report followed the first: \"$(box_caption "$box")\""
+}
+
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
 export TAMBERLYN_OFFICE_PROFILE="file://$profile"
 mkdir -p "$HOME/Desktop"
@@ -215,14 +227,7 @@ press_start_and_wait ""
 [ "$(cat "$HOME/Desktop/Blue and Purple Rays.potx")" = "$junk" ] || fail "the file was not written"
 [ "$(office_windows "Blue and Purple Rays.potx" | grep -c . || true)" -eq "$shown_before" ] \
     || fail "the office shows a file it cannot load"
-reported=$box
-answer "$box"
-deadline=$((SECONDS + 30))
-until box=$(message_box) && [ "$box" != "$reported" ]; do
-    [ $SECONDS -lt $deadline ] || fail "nothing followed the error report"
-    sleep 0.05
-done
-[ "$(box_caption "$box")" = Tamberlyn ] || fail "a second report followed the first: \"$(box_caption "$box")\""
+answer_report_until_done
 # Line 122: the office's window the user had in front came forward, over the
 # other program's, and no other window of the office opened. "Done." comes
 # forward with the main window, above it.
@@ -248,14 +253,7 @@ pid=$!
 wait_for_main_window
 press_start_and_wait ""
 [ "$(box_caption "$box")" = "Application Error" ] || fail "no error report, but \"$(box_caption "$box")\""
-reported=$box
-answer "$box"
-deadline=$((SECONDS + 30))
-until box=$(message_box) && [ "$box" != "$reported" ]; do
-    [ $SECONDS -lt $deadline ] || fail "nothing followed the error report"
-    sleep 0.05
-done
-[ "$(box_caption "$box")" = Tamberlyn ] || fail "a second report followed the first: \"$(box_caption "$box")\""
+answer_report_until_done
 start_center=$(start_centers)
 [ "$(grep -c . <<<"$start_center" || true)" -eq 1 ] || fail "not one Start Center but: ${start_center:-none}"
 stacked_above "$other_window" "$start_center" "the Start Center did not come forward"
