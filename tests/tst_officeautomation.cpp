@@ -143,7 +143,7 @@ void TestOfficeAutomation::officeWithoutADocumentShowsItsStartCenter()
     QVERIFY(desktop);
     const OfficeAutomation::Outcome shown = desktop->show();
     QVERIFY2(shown.ok, shown.message.c_str());
-    // Asked again, it brings that window forward.
+    // Asked again, it comes forward as well.
     const OfficeAutomation::Outcome again = desktop->show();
     QVERIFY2(again.ok, again.message.c_str());
 }
