@@ -634,7 +634,8 @@ void TestForm1::closingDuringACallEndsTheProgramAtOnce()
     child.setProcessEnvironment(environment);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("closingDuringACallEndsTheProgramAtOnce")});
     QVERIFY(child.waitForFinished(60000));
-    const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
+    // Without the line ends' carriage returns of Windows' text mode.
+    const QString output = QString::fromLocal8Bit(child.readAllStandardOutput()).remove(QLatin1Char('\r'));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
     // It ended inside the wait: nothing after the close ran, nothing more was
