@@ -87,11 +87,14 @@ void Form1Lifecycle::Form_Unload(bool &Cancel)
     Q_UNUSED(Cancel);
     // Nothing is written at close: both settings were stored when they changed.
     m_form.EndProgram();
-    // A call to the presentation program still under way (the window waiting
-    // for it, or one given up on) has a thread inside the office's libraries.
-    // The way out through the event loops would first finish the interrupted
-    // run, and those libraries are not made to be torn down at exit under a
-    // thread still inside them: the process ends here instead.
+    // The one place that ends the program during a call. A call to the
+    // presentation program still under way (the window waiting for it, or one
+    // given up on) has a thread inside that program's libraries, the office's
+    // or COM's. The way out through the event loops would first finish the
+    // interrupted run, showing its remaining steps, and those libraries are
+    // not made to be torn down at exit under a thread still inside them: the
+    // process ends here instead. Nothing is lost: the file is written, and
+    // both settings were stored when they changed.
     if (m_presentationProgram.callsUnderWay()) {
         std::fflush(nullptr);
         std::_Exit(0);

@@ -4,32 +4,28 @@
 // automation interface, so no folder name can be read as an option.
 
 #include "host/presentationprogram_unix.h"
+#include "host/officemodule_unix.h"
+#include "host/officepipe_unix.h"
 #include "host/uno/officeautomation.h"
 
+#include "core/boundedwait.h"
 #include "core/failure.h"
 #include "core/platform.h"
-#include "core/programfolder.h"
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QEventLoop>
-#include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QRandomGenerator>
-#include <QTimer>
 
-#include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
-#include <mutex>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <thread>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -37,8 +33,6 @@ namespace {
 // The office starts in the root folder, so that it holds no folder of the
 // user's busy.
 const QString WorkingFolder = QStringLiteral("/");
-
-const QString ModuleFile = QStringLiteral("tamberlyn-uno.so");
 
 QString Locate(const ProcessStarter &processes)
 {
@@ -74,115 +68,36 @@ QString Seconds(int milliseconds)
     throw Failure(QStringLiteral("LibreOffice Impress did not answer within %1 seconds.").arg(Seconds(boundMs)));
 }
 
-[[noreturn]] void Ending()
-{
-    throw Failure(QStringLiteral("The program is ending: LibreOffice Impress was not waited for."));
-}
-
-// ---- The pipe's socket ------------------------------------------------------
-
-// What lies at the path of the pipe's socket. Only a socket of this user's
-// is the office's: in the shared folder of sockets another user may have made
-// the path first, and would then hear everything we send.
-enum class PipeSocket { Absent, Own, OtherUsers, Link, NotSocket, Unreadable };
-
-PipeSocket LookAtPipe(const QString &path)
-{
-    struct stat info = {};
-    if (lstat(QFile::encodeName(path).constData(), &info) != 0)
-        return errno == ENOENT ? PipeSocket::Absent : PipeSocket::Unreadable;
-    if (S_ISLNK(info.st_mode))
-        return PipeSocket::Link;
-    if (!S_ISSOCK(info.st_mode))
-        return PipeSocket::NotSocket;
-    if (info.st_uid != getuid())
-        return PipeSocket::OtherUsers;
-    return PipeSocket::Own;
-}
-
-[[noreturn]] void Refuse(PipeSocket found, const QString &path)
-{
-    const QString shown = QDir::toNativeSeparators(path);
-    switch (found) {
-    case PipeSocket::OtherUsers:
-        throw Failure(QStringLiteral("LibreOffice Impress was not reached: %1 belongs to another user, so nothing "
-                                     "was sent to it.")
-                          .arg(shown));
-    case PipeSocket::Link:
-        throw Failure(QStringLiteral("LibreOffice Impress was not reached: %1 is a link, not the office's own pipe, "
-                                     "so nothing was sent to it.")
-                          .arg(shown));
-    case PipeSocket::NotSocket:
-        throw Failure(QStringLiteral("LibreOffice Impress was not reached: %1 is not the office's pipe, so nothing "
-                                     "was sent to it.")
-                          .arg(shown));
-    default:
-        throw Failure(QStringLiteral("LibreOffice Impress was not reached: %1 cannot be examined, so nothing was "
-                                     "sent to it.")
-                          .arg(shown));
-    }
-}
-
-// ---- Calls that may not come back -------------------------------------------
-
-// What a call on its own thread and the window waiting for it share. Whichever
-// lets go last frees it: a call given up on may outlive the wait, and the
-// program object too.
-struct CallShare
-{
-    std::mutex mutex;
-    bool finished = false;
-    // The loop the window waits in; null once it waits no more.
-    QEventLoop *waiter = nullptr;
-    // Set once the window has stopped waiting; read by the call as it goes.
-    std::atomic<bool> givenUp{false};
-    // What an exception out of the call said; empty when none came.
-    std::string thrown;
-};
-
 // The threads still inside a call, for as long as any of them runs.
 using CallCount = std::shared_ptr<std::atomic<int>>;
 
-enum class Waited { Answered, TimedOut, Ending };
-
-constexpr int CallAnswered = 1;
-constexpr int CallTimedOut = 2;
-
-// Runs `call` on a thread of its own and handles the window's events until it
-// comes back, the deadline passes or the program ends (its window closed). A
-// call given up on is never waited for: its thread ends when the office
-// answers, and then runs `afterGivingUp`. Both hold shares of whatever they
-// use, and let go of them on that thread.
-Waited CallWithin(const QDeadlineTimer &deadline, const CallCount &underWay, std::function<void(CallShare &)> call,
-                  std::function<void()> afterGivingUp = {})
+// Runs `call` on a thread of its own and waits for it in the window's event
+// loop until it comes back, the deadline passes or the program ends. A call
+// given up on is never waited for: its thread ends when the office answers,
+// and then runs `afterGivingUp`. Both hold shares of whatever they use, and
+// let go of them on that thread. Returns whether the call came back in time;
+// an exception out of it is reported as a failure.
+bool CallWithin(const QDeadlineTimer &deadline, const CallCount &underWay, std::function<void(const CallAnswer &)> call,
+                std::function<void()> afterGivingUp = {})
 {
-    auto share = std::make_shared<CallShare>();
-    QEventLoop loop;
-    share->waiter = &loop;
+    auto answer = std::make_shared<CallAnswer>();
+    // What an exception out of the call said; read only once it has arrived.
+    auto thrown = std::make_shared<std::string>();
     ++*underWay;
     try {
-        std::thread([share, underWay, call = std::move(call), afterGivingUp = std::move(afterGivingUp)]() mutable {
-            std::string thrown;
+        std::thread([answer, thrown, underWay, call = std::move(call),
+                     afterGivingUp = std::move(afterGivingUp)]() mutable {
             try {
-                call(*share);
+                call(*answer);
             } catch (const std::exception &error) {
-                thrown = error.what();
+                *thrown = error.what();
             } catch (...) {
-                thrown = "an unknown error";
+                *thrown = "an unknown error";
             }
             call = nullptr;
-            bool givenUp = false;
-            {
-                const std::lock_guard<std::mutex> lock(share->mutex);
-                share->finished = true;
-                share->thrown = thrown;
-                givenUp = share->waiter == nullptr;
-                if (QEventLoop *waiter = share->waiter)
-                    QMetaObject::invokeMethod(
-                        waiter, [waiter] { waiter->exit(CallAnswered); }, Qt::QueuedConnection);
-            }
+            const bool waitedFor = answer->arrive();
             try {
-                if (givenUp && afterGivingUp)
+                if (!waitedFor && afterGivingUp)
                     afterGivingUp();
             } catch (...) {
                 // No one waits for it any more: there is no one to tell.
@@ -195,43 +110,15 @@ Waited CallWithin(const QDeadlineTimer &deadline, const CallCount &underWay, std
         throw Failure(
             QStringLiteral("LibreOffice Impress could not be called: %1").arg(QString::fromLocal8Bit(error.what())));
     }
-    if (!deadline.isForever())
-        QTimer::singleShot(std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())), &loop,
-                           [&loop] { loop.exit(CallTimedOut); });
-    const int code = loop.exec();
-    const std::lock_guard<std::mutex> lock(share->mutex);
-    share->waiter = nullptr;
-    if (share->finished) {
-        if (!share->thrown.empty())
-            throw Failure(QStringLiteral("LibreOffice Impress could not be called: %1")
-                              .arg(QString::fromStdString(share->thrown)));
-        return Waited::Answered;
-    }
-    share->givenUp = true;
-    return code == CallTimedOut ? Waited::TimedOut : Waited::Ending;
-}
-
-std::unique_ptr<OfficeAutomation::Connector> LoadModule(const QString &officeProgramFolder)
-{
-    // Kept loaded for the rest of the run: the office's libraries it brings
-    // in keep threads of their own.
-    static QLibrary *module = nullptr;
-    if (!module) {
-        auto library = std::make_unique<QLibrary>(ProgramFolderFile(ProgramFolder(), ModuleFile));
-        if (!library->load())
-            throw Failure(QStringLiteral("The connection to LibreOffice Impress could not be made: %1")
-                              .arg(library->errorString()));
-        module = library.release();
-    }
-    const auto entry =
-        reinterpret_cast<TamberlynOfficeConnectorEntry>(module->resolve(TAMBERLYN_OFFICE_CONNECTOR_ENTRY));
-    OfficeAutomation::Connector *connector =
-        entry ? entry(OfficeAutomation::InterfaceVersion, officeProgramFolder.toUtf8().constData()) : nullptr;
-    if (!connector)
-        throw Failure(QStringLiteral("The connection to LibreOffice Impress could not be made: %1 does not "
-                                     "belong to this version of the program.")
-                          .arg(QDir::toNativeSeparators(module->fileName())));
-    return std::unique_ptr<OfficeAutomation::Connector>(connector);
+    // Not answered: the deadline passed, or the program is ending. Closing
+    // the window ends the process while a call is under way (app/), so what
+    // the step reports then is never seen.
+    if (WaitForAnswer(*answer, deadline) != WaitEnd::Answered)
+        return false;
+    if (!thrown->empty())
+        throw Failure(
+            QStringLiteral("LibreOffice Impress could not be called: %1").arg(QString::fromStdString(*thrown)));
+    return true;
 }
 
 class ImpressSession : public PresentationSession
@@ -262,9 +149,9 @@ public:
         };
         auto loaded = std::make_shared<Loaded>();
         const std::string file = absolutePath.toStdString();
-        const Waited waited = CallWithin(
+        const bool answered = CallWithin(
             QDeadlineTimer(m_loadTimeoutMs), m_underWay,
-            [desktop = m_desktop, loaded, file](CallShare &) {
+            [desktop = m_desktop, loaded, file](const CallAnswer &) {
                 loaded->document = desktop->load(file, loaded->outcome);
             },
             // Loaded after all, once the window had stopped waiting: shown,
@@ -273,38 +160,43 @@ public:
                 if (loaded->document && loaded->outcome.ok)
                     loaded->document->show();
             });
-        if (waited == Waited::TimedOut)
+        m_loadGivenUp = !answered;
+        if (!answered)
             NotAnswered(m_loadTimeoutMs);
-        if (waited == Waited::Ending)
-            Ending();
         if (!loaded->document || !loaded->outcome.ok)
             throw Failure(QStringLiteral("LibreOffice Impress could not open %1: %2")
                               .arg(QDir::toNativeSeparators(absolutePath), Message(loaded->outcome.message)));
         m_document = std::move(loaded->document);
     }
 
-    // The office has no window of its own to show: only the document's. When
-    // none was opened there is nothing hidden, and nothing to do.
+    // Shows the document loaded, maximized and in front. When the office
+    // could not load it, the office itself comes forward: its window in
+    // front, or its Start Center when it shows none. A load the window gave
+    // up on is not followed by another call: the office is not answering,
+    // and a document it loads later is shown then.
     void makeVisible() override
     {
-        if (!m_document)
+        if (m_loadGivenUp)
             return;
         auto outcome = std::make_shared<OfficeAutomation::Outcome>();
-        const Waited waited =
-            CallWithin(QDeadlineTimer(m_showTimeoutMs), m_underWay,
-                       [document = m_document, outcome](CallShare &) { *outcome = document->show(); });
-        if (waited == Waited::TimedOut)
+        std::function<void(const CallAnswer &)> show;
+        if (m_document)
+            show = [document = m_document, outcome](const CallAnswer &) { *outcome = document->show(); };
+        else
+            show = [desktop = m_desktop, outcome](const CallAnswer &) { *outcome = desktop->show(); };
+        if (!CallWithin(QDeadlineTimer(m_showTimeoutMs), m_underWay, std::move(show)))
             NotAnswered(m_showTimeoutMs);
-        if (waited == Waited::Ending)
-            Ending();
-        if (!outcome->ok)
-            throw Failure(
-                QStringLiteral("LibreOffice Impress could not show the document: %1").arg(Message(outcome->message)));
+        if (outcome->ok)
+            return;
+        const QString what = m_document ? QStringLiteral("LibreOffice Impress could not show the document: %1")
+                                        : QStringLiteral("LibreOffice Impress could not be brought to the front: %1");
+        throw Failure(what.arg(Message(outcome->message)));
     }
 
 private:
     std::shared_ptr<OfficeAutomation::Desktop> m_desktop;
     std::shared_ptr<OfficeAutomation::Document> m_document;
+    bool m_loadGivenUp = false;
     int m_loadTimeoutMs;
     int m_showTimeoutMs;
     CallCount m_underWay;
@@ -365,7 +257,7 @@ public:
         // socket of ours, or the time is up.
         const auto tryUntilAccepted =
             [connector = m_connector, connection, pipe = m_pipeName.toStdString(), socketPath, deadline,
-             interval = std::chrono::milliseconds(m_setup.retryIntervalMs)](CallShare &share) {
+             interval = std::chrono::milliseconds(m_setup.retryIntervalMs)](const CallAnswer &answer) {
                 // Meanwhile the office starts and makes its pipe.
                 if (!connector->prepare(connection->message)) {
                     connection->reach = OfficeAutomation::Connector::Reach::Failed;
@@ -380,16 +272,13 @@ public:
                     } else if (connection->socket != PipeSocket::Absent) {
                         return;
                     }
-                    if (deadline.hasExpired() || share.givenUp)
+                    if (deadline.hasExpired() || answer.givenUp())
                         return;
                     std::this_thread::sleep_for(interval);
                 }
             };
-        const Waited waited = CallWithin(deadline, m_underWay, tryUntilAccepted);
-        if (waited == Waited::TimedOut)
+        if (!CallWithin(deadline, m_underWay, tryUntilAccepted))
             NotAnswered(m_setup.connectTimeoutMs);
-        if (waited == Waited::Ending)
-            Ending();
         if (connection->socket != PipeSocket::Own && connection->socket != PipeSocket::Absent)
             Refuse(connection->socket, socketPath);
         if (connection->reach == OfficeAutomation::Connector::Reach::Connected && connection->desktop)
@@ -430,20 +319,6 @@ private:
 
 } // namespace
 
-QString OfficePipeFolder()
-{
-    for (const char *folder : {"/tmp", "/var/tmp"}) {
-        if (access(folder, W_OK) == 0)
-            return QString::fromLatin1(folder);
-    }
-    return QStringLiteral("/tmp");
-}
-
-QString OfficePipeSocket(const QString &folder, unsigned uid, const QString &pipeName)
-{
-    return QStringLiteral("%1/OSL_PIPE_%2_%3").arg(folder).arg(uid).arg(pipeName);
-}
-
 QString OfficeProgramFolder(const QString &soffice)
 {
     if (soffice.isEmpty())
@@ -463,7 +338,7 @@ ImpressSetup DefaultImpressSetup()
         setup.pipeName += QLatin1Char('-') + QString::fromLatin1(mark.toHex().left(12));
     }
     setup.pipeFolder = OfficePipeFolder();
-    setup.loadAutomation = LoadModule;
+    setup.loadAutomation = LoadOfficeAutomation;
     return setup;
 }
 

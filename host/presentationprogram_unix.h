@@ -8,20 +8,24 @@
 //   obtain   connects to it through that pipe, waiting while it starts, and
 //            holds its desktop
 //   open     loads the file itself into a new window, hidden
-//   show     shows that window maximized and in front
+//   show     shows that window maximized and in front; when the file could
+//            not be loaded, brings the office forward instead: its window in
+//            front, or its Start Center when it shows none
 //   release  lets go of every reference; the document and the office stay.
-// The automation itself lives in a module loaded at the first obtain().
+// The automation itself lives in a module loaded at the first obtain()
+// (officemodule_unix.*).
 //
 // An office can be busy, stopped or hung, and a call to it then does not come
 // back. Each call that can wait (each connection, the load, the show) runs on
 // a thread of its own while the window goes on handling its events, and the
-// window waits for it only up to a bound. A call given up on keeps what it
-// uses alive until it comes back by itself; the office is never ended.
+// window waits for it only up to a bound (core/boundedwait.h). A call given
+// up on keeps what it uses alive until it comes back by itself; the office is
+// never ended.
 //
 // Before anything is sent through the pipe, its socket must be a socket (not
-// a link) owned by this user: another user could otherwise listen on it. When
-// its path is taken at the launch, the office is told to accept on a pipe of
-// a name no one can guess, kept for the rest of the run.
+// a link) owned by this user (officepipe_unix.*). When its path is taken at
+// the launch, the office is told to accept on a pipe of a name no one can
+// guess, kept for the rest of the run.
 
 #include "host/presentationprogram.h"
 
@@ -40,7 +44,8 @@ struct ImpressSetup
     QString pipeName;
     // The office's user profile as a file URL; empty: the user's own.
     QString profileUrl;
-    // The folder of the office's pipe sockets; empty: OfficePipeFolder().
+    // The folder of the office's pipe sockets; empty: OfficePipeFolder()
+    // (officepipe_unix.h).
     QString pipeFolder;
     // How long obtain() waits for a starting office to accept, and how often
     // it tries meanwhile; how long loading and showing the document may take.
@@ -61,14 +66,6 @@ struct ImpressSetup
 ImpressSetup DefaultImpressSetup();
 
 std::unique_ptr<PresentationProgram> ImpressPresentationProgram(ProcessStarter &processes, ImpressSetup setup);
-
-// Where the office makes the socket of a pipe: the first writable of /tmp
-// and /var/tmp.
-QString OfficePipeFolder();
-
-// The socket of the pipe `pipeName` of the user with the id `uid`, as the
-// office names it: <folder>/OSL_PIPE_<uid>_<pipeName>.
-QString OfficePipeSocket(const QString &folder, unsigned uid, const QString &pipeName);
 
 // The office's program folder for the soffice found on the search path (its
 // links followed), or the empty text.

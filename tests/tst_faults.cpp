@@ -7,6 +7,7 @@
 #include "core/platform.h"
 #include "core/programfolder.h"
 #include "core/settingsstore.h"
+#include "host/officepipe_unix.h"
 #include "host/presentationprogram_unix.h"
 #include "templates/creationworkflow.h"
 

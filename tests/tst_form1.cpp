@@ -4,7 +4,9 @@
 #include "core/failure.h"
 #include "ui/help.h"
 
+#include "archivewriter.h"
 #include "catalogtable.h"
+#include "filebytes.h"
 #include "form1fixture.h"
 
 #include <QApplication>
@@ -14,11 +16,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+
+#include <cstdio>
 
 using namespace Fixture;
 
@@ -90,6 +96,7 @@ private slots:
     void noPresentationProgramEndsBeforeShowing();
 
     void closingEndsAndWritesNothing();
+    void closingDuringACallEndsTheProgramAtOnce();
 };
 
 void TestForm1::controlRectangles_data()
@@ -586,6 +593,55 @@ void TestForm1::closingEndsAndWritesNothing()
     window.PushButton7()->click();
     QVERIFY(window.dialogs.browses.isEmpty());
     QVERIFY(!QFile::exists(store.file()));
+}
+
+// Closing the window while a call to the presentation program is under way
+// ends the process there and then: the call's thread is inside the program's
+// libraries, which the process must not tear down around it. Seen from
+// outside, in a process of its own that this test starts again.
+void TestForm1::closingDuringACallEndsTheProgramAtOnce()
+{
+    const char *const Child = "TAMBERLYN_CLOSE_DURING_CALL";
+    if (qEnvironmentVariableIsSet(Child)) {
+        Store store;
+        Window window(store);
+        QVERIFY(writeFile(window.programFile(QStringLiteral("templates.dat")),
+                          ArchiveWriter::build({QByteArray(100, 'a')})));
+        QVERIFY(window.StartAndShow());
+        const QTemporaryDir output;
+        window.Text1()->setText(output.path());
+        window.program.onLaunch = [&window] {
+            window.program.underWay = true;
+            QTimer::singleShot(100, window.form.get(), [&window] {
+                std::printf("CHILD closing\n");
+                std::fflush(stdout);
+                window.form->close();
+            });
+            // The window waits for the call, handling its events.
+            QEventLoop wait;
+            wait.exec();
+            std::printf("CHILD the wait came back\n");
+        };
+        const qsizetype before = window.dialogs.messages.size();
+        window.PushButton1()->click();
+        std::printf("CHILD %lld boxes after closing\n",
+                    static_cast<long long>(window.dialogs.messages.size() - before));
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(Child), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("closingDuringACallEndsTheProgramAtOnce")});
+    QVERIFY(child.waitForFinished(60000));
+    // Without the line ends' carriage returns of Windows' text mode.
+    const QString output = QString::fromLocal8Bit(child.readAllStandardOutput()).remove(QLatin1Char('\r'));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), 0);
+    // It ended inside the wait: nothing after the close ran, nothing more was
+    // shown, and no test result was written.
+    QCOMPARE(output.split(QLatin1Char('\n')).filter(QStringLiteral("CHILD ")), QStringList{"CHILD closing"});
+    QVERIFY2(!output.contains(QStringLiteral("Totals:")), qPrintable(output));
 }
 
 QTEST_MAIN(TestForm1)

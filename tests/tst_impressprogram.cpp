@@ -7,6 +7,7 @@
 #include "core/failure.h"
 #include "core/programfolder.h"
 #include "host/isinstalled.h"
+#include "host/officepipe_unix.h"
 #include "host/openinpowerpoint.h"
 #include "host/presentationprogram_unix.h"
 #include "templates/creationworkflow.h"
@@ -329,10 +330,15 @@ void TestImpressProgram::failuresAreReportedAtTheirLine_data()
                                         << QStringList{"connect tamberlyn-test"};
     QTest::newRow("office never answers") << "never listens" << QList<int>{118, 120, 122}
                                           << "LibreOffice Impress did not answer within 0 seconds." << QStringList{};
+    // The office still comes forward, as it would with the file loaded.
     QTest::newRow("file cannot be loaded")
         << "load fails" << QList<int>{120}
         << "LibreOffice Impress could not open /w/Blue Swoosh.potx: the file does not exist"
-        << QStringList{"connect tamberlyn-test", "load /w/Blue Swoosh.potx", "release desktop"};
+        << QStringList{"connect tamberlyn-test", "load /w/Blue Swoosh.potx", "show office", "release desktop"};
+    QTest::newRow("file cannot be loaded, office cannot come forward")
+        << "load and show fail" << QList<int>{120, 122}
+        << "LibreOffice Impress could not open /w/Blue Swoosh.potx: the file does not exist"
+        << QStringList{"connect tamberlyn-test", "load /w/Blue Swoosh.potx", "show office", "release desktop"};
     QTest::newRow("window cannot be shown")
         << "show fails" << QList<int>{122} << "LibreOffice Impress could not show the document: the window is gone"
         << QStringList{"connect tamberlyn-test", "load /w/Blue Swoosh.potx", "show", "release document",
@@ -362,11 +368,18 @@ void TestImpressProgram::failuresAreReportedAtTheirLine()
         m_office->loadFailure = QStringLiteral("the file does not exist");
     else if (fault == QLatin1String("show fails"))
         m_office->showFailure = QStringLiteral("the window is gone");
+    else if (fault == QLatin1String("load and show fail"))
+        m_office->loadFailure = QStringLiteral("the file does not exist"),
+        m_office->showFailure = QStringLiteral("the window is gone");
 
     handOver();
 
     QCOMPARE(reportedLines(m_dialogs), lines);
     QVERIFY2(m_dialogs.messages[0].text.contains(description), qPrintable(m_dialogs.messages[0].text));
+    if (fault == QLatin1String("load and show fail"))
+        QVERIFY2(m_dialogs.messages[1].text.contains(
+                     QStringLiteral("LibreOffice Impress could not be brought to the front: the window is gone")),
+                 qPrintable(m_dialogs.messages[1].text));
     for (const FakeDialogs::Message &message : m_dialogs.messages)
         QCOMPARE(message.caption, QStringLiteral("Application Error"));
     if (fault == QLatin1String("never listens")) {
@@ -448,6 +461,12 @@ void TestImpressProgram::aCallThatDoesNotComeBackIsGivenUp_data()
     QTest::newRow("loading") << "load" << QList<int>{120} << QStringList{"connect tamberlyn-test", load}
                              << QStringList{"connect tamberlyn-test", load, "release desktop", "show",
                                             "release document"};
+    // After a load that failed, the office itself is brought forward, within
+    // the same bound.
+    QTest::newRow("showing the office") << "show office" << QList<int>{120, 122}
+                                        << QStringList{"connect tamberlyn-test", load, "show office"}
+                                        << QStringList{"connect tamberlyn-test", load, "show office",
+                                                       "release desktop"};
     QTest::newRow("showing") << "show" << QList<int>{122}
                              << QStringList{"connect tamberlyn-test", load, "show", "release desktop"}
                              << QStringList{"connect tamberlyn-test", load, "show", "release desktop",
@@ -475,6 +494,8 @@ void TestImpressProgram::aCallThatDoesNotComeBackIsGivenUp()
     inputs.folder = output + QLatin1Char('/');
 
     m_timeoutMs = m_loadTimeoutMs = m_showTimeoutMs = 2000;
+    if (call == QLatin1String("show office"))
+        m_office->loadFailure = QStringLiteral("the file is damaged");
     m_office->hang(call);
     m_program = program();
     bool busy = false;
@@ -485,9 +506,10 @@ void TestImpressProgram::aCallThatDoesNotComeBackIsGivenUp()
     QTimer::singleShot(300, this, [&] {
         timerFired = true;
         const QStringList before = m_office->calls();
+        const qsizetype shown = m_dialogs.messages.size();
         CreateSamplePresentation(inputs, environment, *m_program, busy, QStringLiteral("PushButton1_Click"));
         secondPressDidNothing =
-            m_dialogs.messages.isEmpty() && m_office->calls() == before && m_processes.starts.size() == 1;
+            m_dialogs.messages.size() == shown && m_office->calls() == before && m_processes.starts.size() == 1;
     });
     QElapsedTimer clock;
     clock.start();
@@ -498,9 +520,8 @@ void TestImpressProgram::aCallThatDoesNotComeBackIsGivenUp()
     QVERIFY(secondPressDidNothing);
     QVERIFY(!busy);
     QCOMPARE(reportedLines(m_dialogs), lines);
-    QVERIFY2(
-        m_dialogs.messages[0].text.contains(QStringLiteral("LibreOffice Impress did not answer within 2 seconds.")),
-        qPrintable(m_dialogs.messages[0].text));
+    const QString notAnswered = QStringLiteral("LibreOffice Impress did not answer within 2 seconds.");
+    QVERIFY2(m_dialogs.texts().filter(notAnswered).size() == 1, qPrintable(m_dialogs.texts().join(QLatin1Char('\n'))));
     QCOMPARE(m_dialogs.messages.size(), lines.size() + 1);
     QCOMPARE(m_dialogs.messages.last().text, QStringLiteral("Done."));
     // Given up at the bound, not long after.
@@ -618,10 +639,10 @@ void TestImpressProgram::closingTheWindowEndsTheWaitAtOnce()
     HandlerSteps steps(m_dialogs, QStringLiteral("PushButton1_Click"));
     OpenInPowerPoint(Path, *m_program, steps);
     QVERIFY2(clock.elapsed() < 5000, "the bound of 30 seconds was waited for");
-    QVERIFY2(m_dialogs.messages[0].text.contains(QStringLiteral("The program is ending")),
-             qPrintable(m_dialogs.messages[0].text));
-    // The call is still inside the office: the process must not tear the
-    // office's libraries down under it.
+    // The call is still inside the office, and the program says so: closing
+    // the window then ends the process at once rather than tear the office's
+    // libraries down under it (Form_Unload; the end-to-end test closes the
+    // real window during a wait).
     QVERIFY(m_program->callsUnderWay());
 }
 

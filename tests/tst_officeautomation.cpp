@@ -40,7 +40,9 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void nothingListensBeforeTheOfficeStarts();
+    void officeWithoutADocumentShowsItsStartCenter();
     void loadsAndShowsTheTemplate();
+    void officeComesForwardAfterAFileItCannotLoad();
     void eachConnectionReachesTheSameOffice();
     void fileTheOfficeCannotLoad_data();
     void fileTheOfficeCannotLoad();
@@ -133,6 +135,19 @@ void TestOfficeAutomation::nothingListensBeforeTheOfficeStarts()
     QVERIFY(connectToOffice(90000));
 }
 
+void TestOfficeAutomation::officeWithoutADocumentShowsItsStartCenter()
+{
+    // Started without a document, the office shows no window: asked to come
+    // forward, it opens its Start Center, and that window counts as shown.
+    auto desktop = connectToOffice(5000);
+    QVERIFY(desktop);
+    const OfficeAutomation::Outcome shown = desktop->show();
+    QVERIFY2(shown.ok, shown.message.c_str());
+    // Asked again, it comes forward as well.
+    const OfficeAutomation::Outcome again = desktop->show();
+    QVERIFY2(again.ok, again.message.c_str());
+}
+
 void TestOfficeAutomation::loadsAndShowsTheTemplate()
 {
     auto desktop = connectToOffice(5000);
@@ -142,6 +157,16 @@ void TestOfficeAutomation::loadsAndShowsTheTemplate()
     QVERIFY2(outcome.ok, outcome.message.c_str());
     QVERIFY(document);
     const OfficeAutomation::Outcome shown = document->show();
+    QVERIFY2(shown.ok, shown.message.c_str());
+}
+
+void TestOfficeAutomation::officeComesForwardAfterAFileItCannotLoad()
+{
+    auto desktop = connectToOffice(5000);
+    QVERIFY(desktop);
+    OfficeAutomation::Outcome outcome{true, {}};
+    QVERIFY(!desktop->load(m_dir.filePath(QStringLiteral("Missing.potx")).toStdString(), outcome));
+    const OfficeAutomation::Outcome shown = desktop->show();
     QVERIFY2(shown.ok, shown.message.c_str());
 }
 

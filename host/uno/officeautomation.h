@@ -1,7 +1,8 @@
 #pragma once
 
 // The office's automation interface as the program uses it: reach the office
-// that listens on a pipe, load a file into a new window, show that window.
+// that listens on a pipe, load a file into a new window, show that window, or
+// else the office's own.
 //
 // The module tamberlyn-uno.so implements it over UNO, the office's component
 // model. The program loads the module only when it first hands a file over,
@@ -15,7 +16,7 @@
 namespace OfficeAutomation {
 
 // Raised whenever a class below changes shape.
-constexpr int InterfaceVersion = 2;
+constexpr int InterfaceVersion = 3;
 
 // What a call came to. `message` is the office's own description of a
 // failure, as far as it gave one.
@@ -48,6 +49,11 @@ public:
     // the user nothing: whatever it would ask about comes back as a failure.
     // Returns null, with the reason in `outcome`, when the file was not loaded.
     virtual std::unique_ptr<Document> load(const std::string &path, Outcome &outcome) = 0;
+
+    // Brings the office's window to the front: the one the user had in front
+    // last, else any it shows. When it shows none, it opens its Start Center,
+    // as it does when started without a document.
+    virtual Outcome show() = 0;
 };
 
 class Connector

@@ -6,14 +6,17 @@
 
 #include <com/sun/star/awt/XTopWindow2.hpp>
 #include <com/sun/star/awt/XWindow.hpp>
+#include <com/sun/star/awt/XWindow2.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/StartModule.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
+#include <com/sun/star/frame/XFrames.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 #include <com/sun/star/task/XInteractionAbort.hpp>
@@ -185,6 +188,29 @@ css::beans::PropertyValue Argument(const char *name, const uno::Any &value)
     return argument;
 }
 
+// Brings the window of `frame` to the front, shown, and makes it the
+// office's active one.
+void BringForward(const uno::Reference<css::frame::XFrame> &frame, bool maximized)
+{
+    const uno::Reference<css::awt::XWindow> window(frame->getContainerWindow(), uno::UNO_SET_THROW);
+    const uno::Reference<css::awt::XTopWindow2> topWindow(window, uno::UNO_QUERY_THROW);
+    if (maximized)
+        topWindow->setIsMaximized(true);
+    else if (topWindow->getIsMinimized())
+        topWindow->setIsMinimized(false);
+    window->setVisible(true);
+    topWindow->toFront();
+    frame->activate();
+}
+
+bool IsShown(const uno::Reference<css::frame::XFrame> &frame)
+{
+    if (!frame.is())
+        return false;
+    const uno::Reference<css::awt::XWindow2> window(frame->getContainerWindow(), uno::UNO_QUERY);
+    return window.is() && window->isVisible();
+}
+
 class UnoDocument : public OfficeAutomation::Document
 {
 public:
@@ -195,13 +221,7 @@ public:
         try {
             const uno::Reference<css::frame::XController> controller(m_model->getCurrentController(),
                                                                      uno::UNO_SET_THROW);
-            const uno::Reference<css::frame::XFrame> frame(controller->getFrame(), uno::UNO_SET_THROW);
-            const uno::Reference<css::awt::XWindow> window(frame->getContainerWindow(), uno::UNO_SET_THROW);
-            const uno::Reference<css::awt::XTopWindow2> topWindow(window, uno::UNO_QUERY_THROW);
-            topWindow->setIsMaximized(true);
-            window->setVisible(true);
-            topWindow->toFront();
-            frame->activate();
+            BringForward(uno::Reference<css::frame::XFrame>(controller->getFrame(), uno::UNO_SET_THROW), true);
             return {true, {}};
         } catch (const uno::Exception &failure) {
             return {false, Describe(failure)};
@@ -215,7 +235,10 @@ private:
 class UnoDesktop : public OfficeAutomation::Desktop
 {
 public:
-    explicit UnoDesktop(uno::Reference<css::frame::XDesktop2> desktop) : m_desktop(std::move(desktop)) {}
+    UnoDesktop(uno::Reference<css::uno::XComponentContext> office, uno::Reference<css::frame::XDesktop2> desktop)
+        : m_office(std::move(office)),
+          m_desktop(std::move(desktop))
+    {}
 
     std::unique_ptr<OfficeAutomation::Document> load(const std::string &path,
                                                      OfficeAutomation::Outcome &outcome) override
@@ -254,7 +277,54 @@ public:
         return std::make_unique<UnoDocument>(model);
     }
 
+    OfficeAutomation::Outcome show() override
+    {
+        try {
+            uno::Reference<css::frame::XFrame> frame = shownFrame();
+            if (!frame.is())
+                frame = openStartCenter();
+            BringForward(frame, false);
+            return {true, {}};
+        } catch (const uno::Exception &failure) {
+            return {false, Describe(failure)};
+        }
+    }
+
 private:
+    // The window the user had in front last, else any window the office
+    // shows; documents loaded hidden do not count.
+    uno::Reference<css::frame::XFrame> shownFrame()
+    {
+        const uno::Reference<css::frame::XFrame> active = m_desktop->getActiveFrame();
+        if (IsShown(active))
+            return active;
+        const uno::Reference<css::frame::XFrames> frames(m_desktop->getFrames(), uno::UNO_SET_THROW);
+        for (sal_Int32 i = 0; i < frames->getCount(); ++i) {
+            uno::Reference<css::frame::XFrame> frame;
+            if ((frames->getByIndex(i) >>= frame) && IsShown(frame))
+                return frame;
+        }
+        return {};
+    }
+
+    // The Start Center in a window of its own, as the office opens it when
+    // started without a document. Its URL (private:factory/startmodule)
+    // cannot be loaded from outside: the office's type detection turns it
+    // away.
+    uno::Reference<css::frame::XFrame> openStartCenter()
+    {
+        const uno::Reference<css::frame::XFrame> frame(m_desktop->findFrame("_blank", 0), uno::UNO_SET_THROW);
+        const uno::Reference<css::awt::XWindow> window(frame->getContainerWindow(), uno::UNO_SET_THROW);
+        const uno::Reference<css::frame::XController> startCenter =
+            css::frame::StartModule::createWithParentWindow(m_office, window);
+        // The component first, then the frame to the controller: the office's
+        // own order.
+        frame->setComponent(uno::Reference<css::awt::XWindow>(startCenter, uno::UNO_QUERY_THROW), startCenter);
+        startCenter->attachFrame(frame);
+        return frame;
+    }
+
+    uno::Reference<css::uno::XComponentContext> m_office;
     uno::Reference<css::frame::XDesktop2> m_desktop;
 };
 
@@ -286,7 +356,7 @@ public:
             const uno::Reference<css::uno::XComponentContext> remote(
                 resolver->resolve("uno:pipe,name=" + FromUtf8(pipeName) + ";urp;StarOffice.ComponentContext"),
                 uno::UNO_QUERY_THROW);
-            auto desktop = std::make_unique<UnoDesktop>(css::frame::Desktop::create(remote));
+            auto desktop = std::make_unique<UnoDesktop>(remote, css::frame::Desktop::create(remote));
             reach = Reach::Connected;
             return desktop;
         } catch (const css::connection::NoConnectException &failure) {

@@ -11,7 +11,10 @@
 #      ends it cleanly and leaves the office and its windows open.
 #   3. a program folder whose archive holds something that is no
 #      presentation: the file is written, the office reports it cannot load
-#      it at line 120, and "Done." follows.
+#      it at line 120, its window comes forward over another program's
+#      window that covered it, and "Done." follows above it.
+#   4. the same with no office running: the office started for it shows no
+#      document, so its Start Center comes forward instead.
 # Every process the test started is ended: the program by its id, the office
 # by its profile folder.
 # Usage: tools/with-xvfb.sh --wm handover_with_office.sh <path of the tamberlyn executable>
@@ -30,9 +33,11 @@ source "$here/officeprocesses.sh"
 # shellcheck source=programwindows.sh
 source "$here/programwindows.sh"
 pid=
+other=
 cleanup() {
     set +e
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    [ -n "$other" ] && kill "$other" 2>/dev/null && wait "$other" 2>/dev/null
     # The office lives on after the program, as it does for a person; it is
     # ours by its profile. Closed as a person would (Ctrl+Q), it leaves
     # nothing behind; ended, it may leave its pipe's socket.
@@ -60,6 +65,34 @@ office_windows() {
         is_mapped "$id" && echo "$id"
     done
     return 0
+}
+
+# The office's Start Center windows that are mapped.
+start_centers() {
+    local id
+    for id in $(xdotool search --name '^LibreOffice$' 2>/dev/null); do
+        is_mapped "$id" && echo "$id"
+    done
+    return 0
+}
+
+# Fails unless window $2 is stacked above window $1; $3 names the pair.
+stacked_above() {
+    local order below_at above_at
+    order=$(stacking_order)
+    below_at=$(grep -nx "$1" <<<"$order" | cut -d: -f1)
+    above_at=$(grep -nx "$2" <<<"$order" | cut -d: -f1)
+    [ -n "$below_at" ] && [ -n "$above_at" ] && [ "$above_at" -gt "$below_at" ] \
+        || fail "$3 (stacking: $(tr '\n' ' ' <<<"$order"))"
+}
+
+# The window stacked highest of those given in $1 (one a line).
+highest_of() {
+    local id highest=
+    for id in $(stacking_order); do
+        grep -qx "$id" <<<"$1" && highest=$id
+    done
+    echo "$highest"
 }
 
 # Presses the start button and waits for the first box. Fails when the box
@@ -91,6 +124,18 @@ press_start_and_wait() {
         [ -n "$window_at" ] && [ "$box_at" -gt "$window_at" ] \
             || fail "the box is not stacked above the office's window (stacking: $(tr '\n' ' ' <<<"$order"))"
     done
+}
+
+# Answers the error report in $box and waits for the box that follows it,
+# which must be "Done."; leaves it in $box.
+answer_report_until_done() {
+    local reported=$box deadline=$((SECONDS + 30))
+    answer "$box"
+    until box=$(message_box) && [ "$box" != "$reported" ]; do
+        [ $SECONDS -lt $deadline ] || fail "nothing followed the error report"
+        sleep 0.05
+    done
+    [ "$(box_caption "$box")" = Tamberlyn ] || fail "a second report followed the first: \"$(box_caption "$box")\""
 }
 
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
@@ -161,6 +206,19 @@ shown_before=$(office_windows "Blue and Purple Rays.potx" | grep -c . || true)
 "$broken/tamberlyn" &
 pid=$!
 wait_for_main_window
+# Another program's window over the office's, away from the start button.
+LC_ALL=C xmessage -geometry +1000+900 -title "Another program" "Another program" &
+other=$!
+other_window=
+for _ in $(seq 100); do
+    other_window=$(xdotool search --onlyvisible --name '^Another program$' 2>/dev/null | head -n 1 || true)
+    [ -n "$other_window" ] && break
+    sleep 0.05
+done
+[ -n "$other_window" ] || fail "the other program's window did not appear"
+xdotool windowactivate --sync "$other_window" >/dev/null 2>&1 || true
+stacked_above "$(highest_of "$(office_windows "Blue and Purple Rays.potx")")" "$other_window" \
+    "the other program's window is not over the office's"
 # Exactly one report, then "Done.": only the loading failed (a failure to
 # reach the office would be reported at 118, 120 and 122). Which line a
 # failure is reported at is seen in tst_impressprogram and tst_officeautomation.
@@ -169,14 +227,39 @@ press_start_and_wait ""
 [ "$(cat "$HOME/Desktop/Blue and Purple Rays.potx")" = "$junk" ] || fail "the file was not written"
 [ "$(office_windows "Blue and Purple Rays.potx" | grep -c . || true)" -eq "$shown_before" ] \
     || fail "the office shows a file it cannot load"
-reported=$box
+answer_report_until_done
+# Line 122: the office's window the user had in front came forward, over the
+# other program's, and no other window of the office opened. "Done." comes
+# forward with the main window, above it.
+front=$(highest_of "$(office_windows "Blue and Purple Rays.potx")")
+[ -n "$front" ] || fail "the office's windows are gone"
+stacked_above "$other_window" "$front" "the office's window did not come forward"
+stacked_above "$front" "$box" "\"Done.\" is not stacked above the office's window"
+[ -z "$(start_centers)" ] || fail "a Start Center opened although the office shows documents"
 answer "$box"
-deadline=$((SECONDS + 30))
-until box=$(message_box) && [ "$box" != "$reported" ]; do
-    [ $SECONDS -lt $deadline ] || fail "nothing followed the error report"
-    sleep 0.05
-done
-[ "$(box_caption "$box")" = Tamberlyn ] || fail "a second report followed the first: \"$(box_caption "$box")\""
+sleep 0.5
+message_box >/dev/null && fail "a further box followed \"Done.\""
+kill "$pid" && wait "$pid" 2>/dev/null || true
+pid=
+
+# 4. The same, with no office running: the one started shows no document, and
+# brings its Start Center forward instead.
+end_office
+[ -z "$(office_pids)" ] || fail "the office did not end"
+export HOME="$work/home3" XDG_CONFIG_HOME="$work/config3"
+mkdir -p "$HOME/Desktop"
+"$broken/tamberlyn" &
+pid=$!
+wait_for_main_window
+press_start_and_wait ""
+[ "$(box_caption "$box")" = "Application Error" ] || fail "no error report, but \"$(box_caption "$box")\""
+answer_report_until_done
+start_center=$(start_centers)
+[ "$(grep -c . <<<"$start_center" || true)" -eq 1 ] || fail "not one Start Center but: ${start_center:-none}"
+stacked_above "$other_window" "$start_center" "the Start Center did not come forward"
+stacked_above "$start_center" "$box" "\"Done.\" is not stacked above the Start Center"
+[ -z "$(office_windows "Blue and Purple Rays.potx")" ] || fail "the office shows a document"
+echo "office without a document: its Start Center came forward"
 answer "$box"
 sleep 0.5
 message_box >/dev/null && fail "a further box followed \"Done.\""

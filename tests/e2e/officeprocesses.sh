@@ -2,9 +2,10 @@
 # that profile on its command line, never by program name, so that no other
 # office on the machine is touched. Sourced; uses $profile (a folder).
 #   office_pids    the ids of its processes, one a line
-#   end_office     closes it as a person would (Ctrl+Q in one of its windows),
-#                  so that it starts the next time without a recovery of
-#                  documents; then ends whatever is left, asked first, then forced
+#   end_office     closes it as a person would (Ctrl+Q in one of its windows,
+#                  a document's or its Start Center), so that it starts the
+#                  next time without a recovery of documents; then ends
+#                  whatever is left, asked first, then forced
 #   office_pipes   the sockets of the pipes it was told to accept on (/tmp)
 
 office_pids() {
@@ -18,7 +19,7 @@ office_pids() {
 
 end_office() {
     local window office
-    window=$(xdotool search --name ' - LibreOffice Impress$' 2>/dev/null | head -n 1 || true)
+    window=$(xdotool search --name ' - LibreOffice Impress$|^LibreOffice$' 2>/dev/null | head -n 1 || true)
     [ -n "$window" ] && xdotool windowactivate --sync "$window" key ctrl+q >/dev/null 2>&1
     for _ in $(seq 200); do [ -z "$(office_pids)" ] && return 0; sleep 0.05; done
     for office in $(office_pids); do kill "$office" 2>/dev/null || true; done

@@ -71,6 +71,14 @@ public:
         outcome = {true, {}};
         return std::make_unique<FakeDocument>(m_office);
     }
+
+    Outcome show() override
+    {
+        const Inside inside(*m_office, QStringLiteral("show office"));
+        if (!m_office->showFailure.isEmpty())
+            return {false, m_office->showFailure.toStdString()};
+        return {true, {}};
+    }
 };
 
 class FakeConnector : public OfficeAutomation::Connector

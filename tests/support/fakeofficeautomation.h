@@ -25,6 +25,7 @@ public:
     QString prepareFailure;
     QString connectFailure;
     QString loadFailure;
+    // Of the document's show and of the office's alike.
     QString showFailure;
     // Runs inside each connection attempt, on the caller's thread.
     std::function<void()> onConnect;
@@ -33,17 +34,18 @@ public:
     // negative: the office never listens.
     void setNotListeningFor(int attempts);
 
-    // The next call named `call` ("connect", "load" or "show") does not come
-    // back until release(), or until `milliseconds` have passed when that is
-    // not negative: a stopped office. It is recorded when it begins.
+    // The next call whose name begins with `call` ("connect", "load", "show")
+    // does not come back until release(), or until `milliseconds` have passed
+    // when that is not negative: a stopped office. It is recorded when it
+    // begins.
     void hang(const QString &call, int milliseconds = -1);
     // Lets every hung call come back.
     void release();
     // Waits until no call is inside the office, for at most `milliseconds`.
     bool waitUntilIdle(int milliseconds);
 
-    // "connect <pipe>", "load <path>", "show", "release document",
-    // "release desktop", in the order they came.
+    // "connect <pipe>", "load <path>", "show" (the document's), "show office",
+    // "release document", "release desktop", in the order they came.
     QStringList calls() const;
     // Desktops and documents handed out and not yet released.
     int held() const;

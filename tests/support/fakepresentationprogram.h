@@ -14,8 +14,10 @@ public:
     bool installed = true;
     QStringList calls;              // "launch", "obtain", "open <path>", "visible", "release"
     std::function<void()> onLaunch; // runs while the launch would be waiting
+    bool underWay = false;          // what callsUnderWay() reports
 
     bool isInstalled() override;
     void launch() override;
     std::unique_ptr<PresentationSession> obtain() override;
+    bool callsUnderWay() const override { return underWay; }
 };
