@@ -387,13 +387,13 @@ void CallPowerPoint(AutomationThread &thread, const Bounds &bounds, Dialogs *dia
         case AutomationThread::Wait::Done:
             break;
         case AutomationThread::Wait::NoAnswer:
+        case AutomationThread::Wait::Ending:
+            // Not answered: the bound passed, or the program is ending. Closing
+            // the window ends the process while a call is under way (app/), so
+            // what the step reports then is never seen.
             throw Failure(PowerPointCalls::NoAnswerText(bounds));
         case AutomationThread::Wait::Stuck:
             throw Failure(QStringLiteral("PowerPoint has not answered an earlier call yet, so this one was not made."));
-        case AutomationThread::Wait::Ending:
-            // The window was closed while PowerPoint had the call: the program
-            // ends from there (callsUnderWay()); no step waits any more.
-            throw Failure(QStringLiteral("The program is ending: PowerPoint was not waited for."));
         }
         if (SUCCEEDED(result.code))
             return;
