@@ -418,7 +418,7 @@ void TestAddFolder::messageBox()
                 == warning.pixmap(iconLabel->pixmap().deviceIndependentSize().toSize(), box->devicePixelRatio())
                        .toImage();
         }
-        shown = box->objectName() == QLatin1String("MessageBox");
+        shown = box->objectName() == QLatin1String("MessageDialog");
         seenCaption = box->windowTitle();
         seenButtons = buttons ? buttons->buttons() : QList<QAbstractButton *>();
         seenOk = ok && seenButtons.value(0) == ok;
@@ -465,7 +465,7 @@ void TestAddFolder::boxHoldsItsCaption()
     Qt::WindowFlags flags;
     QFont font;
     WhenShown<QDialog>([&](QDialog *box) {
-        shown = box->objectName() == QLatin1String("MessageBox");
+        shown = box->objectName() == QLatin1String("MessageDialog");
         seenCaption = box->windowTitle();
         width = box->width();
         flags = box->windowFlags();
