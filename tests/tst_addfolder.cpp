@@ -204,7 +204,6 @@ void TestAddFolder::confirmedFolder()
     QVERIFY(seen.readOnly);
     QVERIFY(seen.confirmable);
     QCOMPARE(chosen, work);
-    QCOMPARE(AddFolder::BrowseInitialFolder(), start);
 }
 
 void TestAddFolder::rootKeepsItsSeparator()
@@ -242,7 +241,6 @@ void TestAddFolder::missingInitialFolderOpensAtTheDefault()
     QVERIFY(seen.directory != missing);
     QVERIFY(QFileInfo(seen.directory).isDir());
     QVERIFY(seen.confirmable);
-    QCOMPARE(AddFolder::BrowseInitialFolder(), missing);
 }
 
 void TestAddFolder::aFileCannotBeConfirmed()

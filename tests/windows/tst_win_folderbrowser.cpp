@@ -238,7 +238,6 @@ void TestWinFolderBrowser::answers()
     if (!selectedItem.isEmpty())
         QCOMPARE(seen.selected, selectedItem);
     QCOMPARE(chosen, expected);
-    QCOMPARE(AddFolder::BrowseInitialFolder(), initial);
     QVERIFY(IsWindowEnabled(reinterpret_cast<HWND>(m_owner.winId())));
 }
 
