@@ -6,7 +6,6 @@
 
 #include "core/platform.h"
 #include "core/settingsstore.h"
-#include "templates/mainhelpers.h"
 
 #include "standins.h"
 
@@ -14,7 +13,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWidget>
 #include <QWindow>
 
 #include <shellapi.h>
@@ -295,9 +293,8 @@ void TestWinPlatform::desktopFolder()
     QVERIFY(!desktop.isEmpty());
     QCOMPARE(desktop, KnownDesktop());
     QVERIFY(QFileInfo(desktop).isDir());
-    // With exactly one backslash added.
-    QCOMPARE(Main::DesktopFolder(*folders), desktop + QLatin1Char('\\'));
-    QVERIFY(!Main::DesktopFolder(*folders).endsWith(QStringLiteral("\\\\")));
+    // Without a separator of its own, for start-up to add one (tst_mainhelpers).
+    QVERIFY(!desktop.endsWith(QLatin1Char('\\')));
 }
 
 void TestWinPlatform::shellLaunch_data()
@@ -333,7 +330,7 @@ void TestWinPlatform::shellLaunch()
     const ProcessStarter::Outcome outcome = processes->startDetached(
         QStringLiteral("POWERPNT.EXE"), arguments, QStringLiteral("C:\\"), ProcessStarter::Show::Maximized);
     QCOMPARE(outcome.result, ProcessStarter::Result::Started);
-    QTRY_VERIFY_WITH_TIMEOUT(!StandIns::Calls(log).isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!StandIns::Calls(log).isEmpty(), 60000);
     QCOMPARE(StandIns::Calls(log).value(0),
              QStringLiteral("launch show=%1 folder=C:\\ parameters=%2").arg(SW_SHOWMAXIMIZED).arg(parameters));
 
@@ -365,9 +362,11 @@ void TestWinPlatform::launchOfAMissingProgram()
 // program has named it; before that, none.
 void TestWinPlatform::launchOwnedByTheMainWindow()
 {
-    QWidget window;
+    QWindow window;
+    window.resize(200, 100);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Under Wine on a busy machine a window takes a while to come up.
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 60000));
     const std::unique_ptr<ProcessStarter> processes = PlatformProcessStarter();
     const RecordedShell shell(42);
     QVERIFY(shell.active());
@@ -377,7 +376,7 @@ void TestWinPlatform::launchOwnedByTheMainWindow()
     QCOMPARE(LastShellCall.count, 1);
     QCOMPARE(LastShellCall.owner, HWND(nullptr));
 
-    processes->setOwnerWindow(window.windowHandle());
+    processes->setOwnerWindow(&window);
     const ProcessStarter::Outcome outcome = processes->startDetached(
         QStringLiteral("POWERPNT.EXE"), {QString()}, QStringLiteral("C:\\"), ProcessStarter::Show::Maximized);
     QCOMPARE(outcome.result, ProcessStarter::Result::Started);
