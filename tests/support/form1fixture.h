@@ -3,6 +3,9 @@
 // The main window over fakes, a settings store and a program folder of its
 // own: the one set-up that the window's tests and the benchmarks share. Each
 // object puts back what it changed when it goes, however the test ends.
+//
+// Waits for a window on screen are bounded with room to spare: under Wine on
+// a busy machine a window has taken seconds to come up.
 
 #include "app/form1_lifecycle.h"
 #include "core/environment.h"
@@ -150,7 +153,7 @@ public:
     {
         Form_Load();
         form->show();
-        return QTest::qWaitForWindowExposed(form.get());
+        return QTest::qWaitForWindowExposed(form.get(), 60000);
     }
 
     // A file of the window's program folder.
