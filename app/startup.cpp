@@ -11,26 +11,19 @@
 #include <QAccessible>
 #include <QCoreApplication>
 
-namespace {
-
-// Runs before the members that read the settings are built.
-bool NameApplication()
+Startup::Startup(const QString &programFolder)
 {
+    // The settings are kept under these names: they come first.
     QCoreApplication::setOrganizationName(OrganizationName);
     QCoreApplication::setApplicationName(ProductName);
     QCoreApplication::setApplicationVersion(QStringLiteral(TAMBERLYN_VERSION));
-    return true;
-}
 
-} // namespace
+    m_settings = PlatformSettingsLocation();
+    m_specialFolders = PlatformSpecialFolders();
+    m_processes = PlatformProcessStarter();
+    m_presentationProgram = PlatformPresentationProgram(*m_processes);
+    m_environment.reset(new Environment{programFolder, m_dialogs, *m_settings, *m_specialFolders});
 
-Startup::Startup(const QString &programFolder)
-    : m_settings((NameApplication(), PlatformSettingsLocation())),
-      m_specialFolders(PlatformSpecialFolders()),
-      m_processes(PlatformProcessStarter()),
-      m_presentationProgram(PlatformPresentationProgram(*m_processes)),
-      m_environment(new Environment{programFolder, m_dialogs, *m_settings, *m_specialFolders})
-{
     QAccessible::installFactory(MainWindowAccessible);
     m_form = std::make_unique<Form1>(*m_environment, *m_presentationProgram, Catalog::FromResources());
     m_dialogs.setMainWindow(m_form.get());

@@ -38,12 +38,14 @@ public:
     Form1 &form() const { return *m_form; }
 
 private:
+    // In the order they are built: each is used by those after it, which
+    // are destroyed before it.
     QtDialogs m_dialogs;
-    const std::unique_ptr<SettingsLocation> m_settings;
-    const std::unique_ptr<SpecialFolders> m_specialFolders;
-    const std::unique_ptr<ProcessStarter> m_processes;
-    const std::unique_ptr<PresentationProgram> m_presentationProgram;
-    const std::unique_ptr<const Environment> m_environment;
+    std::unique_ptr<SettingsLocation> m_settings;
+    std::unique_ptr<SpecialFolders> m_specialFolders;
+    std::unique_ptr<ProcessStarter> m_processes;
+    std::unique_ptr<PresentationProgram> m_presentationProgram;
+    std::unique_ptr<const Environment> m_environment;
     std::unique_ptr<Form1> m_form;
     std::unique_ptr<Form1Lifecycle> m_lifecycle;
 };
