@@ -23,7 +23,7 @@ build_dir=$(cd "$(dirname "$setup")" && pwd)
 
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 rm -rf "$prefix" "$prefix.lock"
-bash "$here/wine-prefix.sh" "$prefix"
+bash "$here/wine-prefix.sh" "$prefix" || { echo "FAIL: the Wine prefix could not be made"; exit 1; }
 program_folder="$prefix/drive_c/Program Files/Tamberlyn"
 shortcut="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tamberlyn.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tamberlyn'
