@@ -5,5 +5,5 @@
 // foreground must not open behind it. Windows otherwise lets only the
 // foreground process do so and just flashes the task-bar button
 // (windowactivation_win.cpp); elsewhere there is nothing to set. Called once
-// in main(), after the application is made.
+// at start-up (Startup), after the application is made.
 void LetWindowsComeToTheFront();

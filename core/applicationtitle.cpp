@@ -15,12 +15,7 @@ QString ApplicationTitle()
     return title();
 }
 
-void SetApplicationTitleText(const QString &text)
-{
-    title() = text;
-}
-
-void SetApplicationTitle(const QString &productName)
+QString ApplicationTitleFor(const QString &productName)
 {
     QString shortened = productName;
     while (shortened.size() > ApplicationTitleMaxLength) {
@@ -33,5 +28,10 @@ void SetApplicationTitle(const QString &productName)
         }
         shortened.truncate(lastSpace);
     }
-    SetApplicationTitleText(shortened);
+    return shortened;
+}
+
+void SetApplicationTitle(const QString &productName)
+{
+    title() = ApplicationTitleFor(productName);
 }

@@ -15,9 +15,12 @@ constexpr int ApplicationTitleMaxLength = 40;
 // The process-wide application title that captions every message box that has
 // no caption of its own. It is the product name until SetApplicationTitle runs.
 QString ApplicationTitle();
-void SetApplicationTitleText(const QString &title);
 
-// Makes the product name, cut at word boundaries to at most 40 characters,
-// the application title. Throws Failure, leaving the title as it was, when
-// the text cannot be cut because no space is left.
+// The title made of a product name: cut at word boundaries to at most 40
+// characters. Throws Failure when the text cannot be cut because no space is
+// left.
+QString ApplicationTitleFor(const QString &productName);
+
+// Makes ApplicationTitleFor(productName) the application title. Throws
+// Failure as that does, leaving the title as it was.
 void SetApplicationTitle(const QString &productName = ProductName);

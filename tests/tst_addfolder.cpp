@@ -207,7 +207,6 @@ void TestAddFolder::confirmedFolder()
     QVERIFY(seen.readOnly);
     QVERIFY(seen.confirmable);
     QCOMPARE(chosen, work);
-    QCOMPARE(AddFolder::BrowseInitialFolder(), start);
 }
 
 void TestAddFolder::rootKeepsItsSeparator()
@@ -245,7 +244,6 @@ void TestAddFolder::missingInitialFolderOpensAtTheDefault()
     QVERIFY(seen.directory != missing);
     QVERIFY(QFileInfo(seen.directory).isDir());
     QVERIFY(seen.confirmable);
-    QCOMPARE(AddFolder::BrowseInitialFolder(), missing);
 }
 
 void TestAddFolder::aFileCannotBeConfirmed()
@@ -421,7 +419,7 @@ void TestAddFolder::messageBox()
                 == warning.pixmap(iconLabel->pixmap().deviceIndependentSize().toSize(), box->devicePixelRatio())
                        .toImage();
         }
-        shown = box->objectName() == QLatin1String("MessageBox");
+        shown = box->objectName() == QLatin1String("MessageDialog");
         seenCaption = box->windowTitle();
         seenButtons = buttons ? buttons->buttons() : QList<QAbstractButton *>();
         seenOk = ok && seenButtons.value(0) == ok;
@@ -468,7 +466,7 @@ void TestAddFolder::boxHoldsItsCaption()
     Qt::WindowFlags flags;
     QFont font;
     WhenShown<QDialog>([&](QDialog *box) {
-        shown = box->objectName() == QLatin1String("MessageBox");
+        shown = box->objectName() == QLatin1String("MessageDialog");
         seenCaption = box->windowTitle();
         width = box->width();
         flags = box->windowFlags();

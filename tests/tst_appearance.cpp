@@ -311,12 +311,11 @@ void TestAppearance::applicationTitle()
 {
     QFETCH(QString, productName);
     QFETCH(QString, title);
-    SetApplicationTitleText(QStringLiteral("before"));
 
-    SetApplicationTitle(productName);
+    const QString made = ApplicationTitleFor(productName);
 
-    QCOMPARE(ApplicationTitle(), title);
-    QVERIFY(ApplicationTitle().size() <= 40);
+    QCOMPARE(made, title);
+    QVERIFY(made.size() <= 40);
 }
 
 void TestAppearance::titleThatCannotBeCutIsAFailure_data()
@@ -330,7 +329,7 @@ void TestAppearance::titleThatCannotBeCutIsAFailure_data()
 void TestAppearance::titleThatCannotBeCutIsAFailure()
 {
     QFETCH(QString, productName);
-    SetApplicationTitleText(QStringLiteral("before"));
+    const QString before = ApplicationTitle();
 
     try {
         SetApplicationTitle(productName);
@@ -338,7 +337,7 @@ void TestAppearance::titleThatCannotBeCutIsAFailure()
     } catch (const Failure &failure) {
         QVERIFY(!failure.description().isEmpty());
     }
-    QCOMPARE(ApplicationTitle(), QStringLiteral("before"));
+    QCOMPARE(ApplicationTitle(), before);
 }
 
 QTEST_MAIN(TestAppearance)

@@ -9,6 +9,7 @@
 #include "filebytes.h"
 #include "form1fixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFontInfo>
@@ -156,6 +157,11 @@ void TestForm1::windowFrame()
     QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
     QCOMPARE(form.windowTitle(), QStringLiteral("Tamberlyn"));
+    // Screen readers meet a window named by its caption, not a filler panel.
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(&form);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->role(), QAccessible::Window);
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Tamberlyn"));
     QCOMPARE(window.PushButton1()->text(), QStringLiteral("Start Creating Sample Presentation"));
     QCOMPARE(window.PushButton2()->text(), QStringLiteral("Help"));
     QCOMPARE(window.PushButton7()->text(), QStringLiteral("..."));

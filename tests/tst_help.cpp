@@ -23,14 +23,13 @@ static const QString Notice =
 
 void TestHelp::showsTheNoticeUnderTheApplicationTitle()
 {
-    SetApplicationTitleText(QStringLiteral("Tamberlyn Title"));
     FakeDialogs dialogs;
 
     ShowHelpNotice(dialogs);
 
     QCOMPARE(dialogs.messages.size(), 1);
     QCOMPARE(dialogs.messages[0].text, Notice);
-    QCOMPARE(dialogs.messages[0].caption, QStringLiteral("Tamberlyn Title"));
+    QCOMPARE(dialogs.messages[0].caption, ApplicationTitle());
     QCOMPARE(dialogs.messages[0].icon, Dialogs::Icon::None);
 }
 

@@ -2,10 +2,8 @@
 // through a fake process starter in tst_impressprogram.
 
 #include "core/applicationtitle.h"
-#include "core/failure.h"
 #include "core/platform.h"
 #include "core/settingsstore.h"
-#include "templates/mainhelpers.h"
 
 #include "fakeplatform.h"
 #include "filebytes.h"
@@ -168,15 +166,12 @@ void TestPlatform::platformDesktop()
     const EnvironmentVariableGuard homeGuard("HOME", QFile::encodeName(home));
     const EnvironmentVariableGuard configGuard("XDG_CONFIG_HOME", QFile::encodeName(config));
 
-    const std::unique_ptr<SpecialFolders> platform = PlatformSpecialFolders();
-    if (expected == QLatin1String("-")) {
-        QCOMPARE(Main::GetSpecialFolder(*platform, SpecialFolders::Desktop), QString());
-        QVERIFY_THROWS_EXCEPTION(Failure, Main::DesktopFolder(*platform));
-        return;
-    }
-    const QString desktop = expected.isEmpty() ? home : home + QLatin1Char('/') + expected;
-    QCOMPARE(Main::GetSpecialFolder(*platform, SpecialFolders::Desktop), desktop);
-    QCOMPARE(Main::DesktopFolder(*platform), desktop + QLatin1Char('/'));
+    // No folder at all is the empty text, which start-up reports
+    // (tst_mainhelpers).
+    const QString desktop = expected == QLatin1String("-") ? QString()
+                            : expected.isEmpty()           ? home
+                                                           : home + QLatin1Char('/') + expected;
+    QCOMPARE(PlatformSpecialFolders()->path(SpecialFolders::Desktop), desktop);
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

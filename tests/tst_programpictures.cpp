@@ -1,5 +1,8 @@
-// The program's own pictures and skin as the build writes them: the icon in the
-// resources, the hand cursor and the default skin in the program folder.
+// The program's own pictures and skin as the build writes them and start-up
+// takes them: the icon from the resources as the window gets it, the hand
+// cursor and the default skin in the program folder.
+
+#include "app/applicationicon.h"
 
 #include <QApplication>
 #include <QFile>
@@ -38,7 +41,9 @@ void TestProgramPictures::iconSizes_data()
 void TestProgramPictures::iconSizes()
 {
     QFETCH(int, size);
-    const QImage icon(QStringLiteral(":/icons/tamberlyn-%1.png").arg(size));
+    const QIcon application = ApplicationIcon({32, 48, 128, 256});
+    QVERIFY(application.availableSizes().contains(QSize(size, size)));
+    const QImage icon = application.pixmap(QSize(size, size), 1.0).toImage();
     QCOMPARE(icon.size(), QSize(size, size));
     QVERIFY(icon.hasAlphaChannel());
     // Transparent corners around an opaque tile.

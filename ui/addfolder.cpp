@@ -4,25 +4,9 @@
 
 namespace AddFolder {
 
-namespace {
-
-QString &initialFolder()
+QString BrowseForFolder(QWidget *owner, const QString &prompt, const QString &initialFolder)
 {
-    static QString folder;
-    return folder;
-}
-
-} // namespace
-
-QString BrowseForFolder(QWidget *owner, const QString &prompt, const QString &initialFolderText)
-{
-    initialFolder() = initialFolderText;
-    return PickFolder(owner, prompt, initialFolderText);
-}
-
-QString BrowseInitialFolder()
-{
-    return initialFolder();
+    return PickFolder(owner, prompt, initialFolder);
 }
 
 } // namespace AddFolder

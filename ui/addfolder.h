@@ -14,8 +14,4 @@ namespace AddFolder {
 // text when the user cancels.
 QString BrowseForFolder(QWidget *owner, const QString &prompt, const QString &initialFolder);
 
-// The folder the last BrowseForFolder was asked to start at; it keeps its
-// value between calls. The picker itself is handed the folder directly.
-QString BrowseInitialFolder();
-
 } // namespace AddFolder

@@ -78,16 +78,14 @@ public:
     }
 };
 
-// Screen readers take a plain top-level QWidget for a filler inside some
-// other window; the main window is a window, announced by its caption.
+} // namespace
+
 QAccessibleInterface *MainWindowAccessible(const QString &className, QObject *object)
 {
     if (className == QLatin1String("Form1") && object && object->isWidgetType())
         return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Window);
     return nullptr;
 }
-
-} // namespace
 
 Form1::Form1(const Environment &environment, PresentationProgram &presentationProgram, Catalog catalog, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -104,8 +102,6 @@ Form1::Form1(const Environment &environment, PresentationProgram &presentationPr
       m_environment(environment),
       m_presentationProgram(presentationProgram)
 {
-    static const bool accessibleAsAWindow = (QAccessible::installFactory(MainWindowAccessible), true);
-    Q_UNUSED(accessibleAsAWindow);
     BuildControls();
     ConnectHandlers();
 }

@@ -12,6 +12,7 @@
 
 struct Environment;
 class PresentationProgram;
+class QAccessibleInterface;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -138,3 +139,10 @@ private:
     // holds as it is.
     std::optional<QString> m_outputFolderInStore;
 };
+
+// Screen readers take a plain top-level QWidget for a filler inside some
+// other window; with this accessibility factory installed
+// (QAccessible::installFactory), Form1 is announced as a window, by its
+// caption. Start-up installs it once for the process, before the window is
+// built.
+QAccessibleInterface *MainWindowAccessible(const QString &className, QObject *object);

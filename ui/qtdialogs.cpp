@@ -50,7 +50,10 @@ int CaptionWidth(const QString &caption, const QWidget *box)
 // A message box of the desktop's usual shape: the icon, if any, beside the
 // text and an OK button below, fixed in size, with the text's lines as written
 // and the whole caption in the title bar. Built from a plain dialog so that
-// its size is ours to set.
+// its size is ours to set. The grid (icon over two rows, a spacer of 7 pixels
+// beside an icon or 15 without, the buttons across the bottom) is the one
+// QMessageBoxPrivate::setupLayout() builds in Qt 6.4 (qtbase,
+// src/widgets/dialogs/qmessagebox.cpp), the Qt both editions are built with.
 class MessageDialog : public QDialog
 {
 public:
@@ -62,7 +65,7 @@ public:
     {
         // A box is neither minimised nor maximised: its title bar offers the
         // system menu and the close button only (the flags above).
-        setObjectName(QStringLiteral("MessageBox"));
+        setObjectName(QStringLiteral("MessageDialog"));
         setWindowTitle(caption);
         setModal(true);
 
@@ -126,10 +129,13 @@ protected:
     }
 
 private:
-    // Lines that fit in three quarters of the screen stand as written; longer
-    // text wraps at the usual width of a message box (half the screen, at
-    // most 500 pixels). Never narrower than the caption needs. Qt's own
-    // message box has the same limits.
+    // Lines that fit in three quarters of the screen stand as written (ours:
+    // Qt's box breaks the help notice's second line in two). Longer text
+    // wraps at Qt's width for a message box, and a word longer than that
+    // stretches the box up to Qt's widest; both limits are
+    // QMessageBoxPrivate::updateSize()'s in Qt 6.4 (qmessagebox.cpp,
+    // "softLimit" and "hardLimit", outside macOS). The caption's room is ours
+    // (CaptionWidth), wider than the 50 pixels Qt adds to the caption there.
     void fitToText()
     {
         const QScreen *shownOn = screen();
@@ -146,8 +152,10 @@ private:
             width = layoutMinimumWidth();
         } else {
             m_text->setWordWrap(true);
+            // softLimit: half the screen, at most 500 pixels.
             width = std::max(std::min(screenWidth / 2, 500), layoutMinimumWidth());
-            // A word longer than that still leaves the box on the screen.
+            // hardLimit: a word longer than that still leaves the box on the
+            // screen, which a small screen may fill.
             const int widestBox = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
             width = std::min(width, widestBox);
         }

@@ -3,6 +3,9 @@
 // The main window over fakes, a settings store and a program folder of its
 // own: the one set-up that the window's tests and the benchmarks share. Each
 // object puts back what it changed when it goes, however the test ends.
+//
+// Waits for a window on screen are bounded with room to spare: under Wine on
+// a busy machine a window has taken seconds to come up.
 
 #include "app/form1_lifecycle.h"
 #include "core/environment.h"
@@ -18,6 +21,7 @@
 #include "fakepresentationprogram.h"
 #include "nativepath.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -106,10 +110,12 @@ private:
 };
 
 // The main window over fake dialogs, a fake presentation program, a fixed
-// desktop and, unless another is named, an empty program folder of its own.
-// Start-up runs only when the test says so (Form_Load), so that a test can
-// prepare the store and the program folder first. The controls are found by
-// their object names.
+// desktop and, unless another is named, an empty program folder of its own,
+// announced to screen readers as start-up has it announced (the main window's
+// accessibility factory, installed while the object lives). Start-up runs
+// only when the test says so (Form_Load), so that a test can prepare the
+// store and the program folder first. The controls are found by their object
+// names.
 class Window
 {
 public:
@@ -123,6 +129,7 @@ public:
           environment{programFolder.isEmpty() ? m_programFolder.path() : programFolder, dialogs, store.location(),
                       specialFolders}
     {
+        QAccessible::installFactory(MainWindowAccessible);
         specialFolders.folders.insert(SpecialFolders::Desktop, Desktop);
         form = std::make_unique<Form1>(environment, program, Catalog(pictures));
         lifecycle = std::make_unique<Form1Lifecycle>(*form, environment, program);
@@ -132,6 +139,7 @@ public:
     {
         lifecycle.reset();
         form.reset();
+        QAccessible::removeFactory(MainWindowAccessible);
     }
 
     Window(const Window &) = delete;
@@ -145,7 +153,7 @@ public:
     {
         Form_Load();
         form->show();
-        return QTest::qWaitForWindowExposed(form.get());
+        return QTest::qWaitForWindowExposed(form.get(), 60000);
     }
 
     // A file of the window's program folder.

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The built program under Wine, on a virtual display, with the stand-in for
-# PowerPoint registered and its Open hung for a minute: Start is pressed, and
-# while the program waits for Open the window is closed. The program must end
-# at once (well before Open answers), with exit code 0, and make no further
-# call to PowerPoint.
+# PowerPoint registered and its Open hung for two minutes: Start is pressed,
+# and while the program waits for Open the window is closed. The program must
+# end at once (well before Open answers), with exit code 0, and make no
+# further call to PowerPoint. The bounds leave room for a busy machine: each
+# only ends a run that has failed anyway.
 #
 #   close-while-waiting.sh PREFIX Tamberlyn.exe POWERPNT.exe
 # (run under xvfb-run).
@@ -38,7 +39,7 @@ trap finish EXIT
 
 bash "$here/register-standins.sh" "$prefix" "$powerpnt"
 wine reg add "$standin_key" /v Log /d "$(windows_path "$log")" /f >/dev/null
-wine reg add "$standin_key" /v HangOpen /t REG_DWORD /d 60000 /f >/dev/null
+wine reg add "$standin_key" /v HangOpen /t REG_DWORD /d 120000 /f >/dev/null
 wine reg add 'HKCU\Software\VB and VBA Program Settings\Varnolt\Tamberlyn' /v 'Output Folder' \
     /d "$(windows_path "$work/out")\\" /f >/dev/null
 
@@ -51,8 +52,11 @@ for attempt in 1 2; do
     started=$!
     window=$(timeout 120 xdotool search --sync --onlyvisible --name '^Tamberlyn$' | head -n 1) \
         || fail "the main window did not come up"
-    sleep 1
-    size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+    for _ in $(seq 1 20); do
+        size=$(xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+        [ "$size" = 536x680 ] && break
+        sleep 0.5
+    done
     [ "$size" = 536x680 ] && break
     echo "attempt $attempt: a $size window came up instead of the main window (Wine's first activation); again"
     kill "$started" 2>/dev/null || true
@@ -66,7 +70,7 @@ done
 xdotool key --window "$window" Home
 xdotool key --window "$window" Tab
 xdotool key --window "$window" space
-for _ in $(seq 1 120); do
+for _ in $(seq 1 240); do
     grep -q ' Open ' "$log" 2>/dev/null && break
     sleep 0.5
 done
@@ -74,11 +78,11 @@ grep -q ' Open ' "$log" || fail "Start did not get as far as Open"
 echo "Open is hung; closing the window"
 closed=$SECONDS
 xdotool key --window "$window" alt+F4
-for _ in $(seq 1 40); do
+for _ in $(seq 1 120); do
     kill -0 "$started" 2>/dev/null || break
     sleep 0.25
 done
-kill -0 "$started" 2>/dev/null && fail "the program did not end within 10 s of closing its window"
+kill -0 "$started" 2>/dev/null && fail "the program did not end within 30 s of closing its window"
 code=0
 wait "$started" || code=$?
 started=

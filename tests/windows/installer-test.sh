@@ -23,7 +23,7 @@ build_dir=$(cd "$(dirname "$setup")" && pwd)
 
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 rm -rf "$prefix" "$prefix.lock"
-bash "$here/wine-prefix.sh" "$prefix"
+bash "$here/wine-prefix.sh" "$prefix" || { echo "FAIL: the Wine prefix could not be made"; exit 1; }
 program_folder="$prefix/drive_c/Program Files/Tamberlyn"
 shortcut="$prefix/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tamberlyn.lnk"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tamberlyn'
@@ -44,6 +44,8 @@ state() {
     wine reg query "$uninstall_key" 2>/dev/null | tr -d '\r' | sort
 }
 value() { wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v name="$2" '$1 == name {print $3}'; }
+# A window's size as WIDTHxHEIGHT.
+window_size() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
 
 echo "== the setup's own manifest: themed pages, sharp at every scale"
 manifest=$(grep -ao '<assembly.*</assembly>' "$setup" | head -n 1)
@@ -89,13 +91,14 @@ wine 'C:\Program Files\Tamberlyn\Tamberlyn.exe' &
 started=$!
 box=$(timeout 120 xdotool search --sync --onlyvisible --name '^Tamberlyn$' | head -n 1) \
     || fail "no message came up"
-sleep 1
-size=$(xwininfo -id "$box" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+size=$(window_size "$box")
 echo "message box: $size"
 [ "$size" != 536x680 ] || fail "the main window came up"
 [ "$(xdotool search --onlyvisible --name '^Tamberlyn$' | wc -l)" -eq 1 ] || fail "more than the message is shown"
 xdotool key --window "$box" Return
-for _ in $(seq 1 60); do
+# Bounds here and below leave room for a busy machine: they only end a run
+# that has failed anyway.
+for _ in $(seq 1 240); do
     kill -0 "$started" 2>/dev/null || break
     sleep 0.5
 done
@@ -132,9 +135,9 @@ echo "silent setup and uninstaller: exit code 32, nothing changed"
 # Interactively a box asks to close it; Cancel leaves everything as it was.
 wine "$setup" &
 asking=$!
-box=$(timeout 60 xdotool search --sync --onlyvisible --name '^Tamberlyn Setup$' | head -n 1) \
+box=$(timeout 120 xdotool search --sync --onlyvisible --name '^Tamberlyn Setup$' | head -n 1) \
     || fail "the setup did not ask to close Tamberlyn"
-size=$(xwininfo -id "$box" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+size=$(window_size "$box")
 echo "asked in a box of $size"
 xdotool key --window "$box" Escape
 code=0
@@ -155,7 +158,7 @@ grep -q 'REG_SZ *C:\\users\\.*\\Desktop\\$' <<<"$stored" || fail "start-up did n
 echo "== silent uninstall"
 wine 'C:\Program Files\Tamberlyn\Uninstall.exe' /S
 # The uninstaller runs from a copy of itself and returns at once.
-for _ in $(seq 1 120); do
+for _ in $(seq 1 240); do
     [ -e "$program_folder" ] || break
     sleep 0.5
 done

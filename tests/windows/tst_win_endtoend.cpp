@@ -114,7 +114,7 @@ void TestWinEndToEnd::createdOpenedAndShown()
     QCOMPARE(readAll(written), ArchiveEntry(archive, k));
 
     // The stand-in executable records itself once its process runs.
-    QTRY_VERIFY_WITH_TIMEOUT(StandIns::ProgramCalls(m_log).size() == 8, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(StandIns::ProgramCalls(m_log).size() == 8, 60000);
     const QStringList expected{
         QStringLiteral("create"),
         QStringLiteral("release"),
@@ -232,7 +232,7 @@ void TestWinEndToEnd::openFailsIsReportedAndPowerPointStillShown()
              qPrintable(texts[0]));
     QCOMPARE(texts[1], QStringLiteral("Done."));
 
-    QTRY_VERIFY_WITH_TIMEOUT(StandIns::ProgramCalls(m_log).size() == 8, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(StandIns::ProgramCalls(m_log).size() == 8, 60000);
     const QStringList calls = StandIns::ProgramCalls(m_log);
     QCOMPARE(calls.mid(2, 1).value(0).section(QLatin1Char(' '), 0, 0), QStringLiteral("launch"));
     QCOMPARE(calls.mid(3),

@@ -65,6 +65,33 @@ QString ItemText(HWND tree, HTREEITEM item)
     return QString::fromWCharArray(text);
 }
 
+// Polls `condition` until it holds or `seconds` have passed; says whether it
+// held. Bounds are wide: the first dialog of a fresh Wine server, beside other
+// suites on a busy machine, has taken more than ten seconds.
+bool WaitFor(const std::function<bool()> &condition, int seconds = 30)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+HTREEITEM NextItem(HWND tree, WPARAM relation, HTREEITEM item)
+{
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+}
+
+// Selects `item` in the tree, as a click would, and waits until it is the
+// selection.
+bool SelectItem(HWND tree, HTREEITEM item)
+{
+    SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    return WaitFor([tree, item] { return NextItem(tree, TVGN_CARET, nullptr) == item; });
+}
+
 // What the dialog showed when the driver found it.
 struct Seen
 {
@@ -74,42 +101,34 @@ struct Seen
     QString selected;
 };
 
-// Waits for the dialog on `guiThread`, looks at it, then lets `answer` act
-// on it. Runs on a thread of its own while the GUI thread is inside the
+// Waits for the dialog on `guiThread` and for its tree to select the item
+// that `opened` accepts (any, when not given), looks at it, then lets `answer`
+// act on it. Runs on a thread of its own while the GUI thread is inside the
 // dialog's modal loop.
 class Driver
 {
 public:
-    Driver(DWORD guiThread, HWND owner, std::function<void(HWND dialog, HWND tree)> answer)
-        : m_thread([this, guiThread, owner, answer] {
+    Driver(DWORD guiThread, HWND owner, std::function<void(HWND dialog, HWND tree)> answer,
+           std::function<bool(const QString &selected)> opened = {})
+        : m_thread([this, guiThread, owner, answer, opened] {
               Finding finding{guiThread, nullptr};
-              const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
               HWND tree = nullptr;
-              while (std::chrono::steady_clock::now() < deadline) {
+              const bool up = WaitFor([&] {
                   finding.dialog = nullptr;
                   EnumThreadWindows(guiThread, FindDialog, reinterpret_cast<LPARAM>(&finding));
-                  // The callback has made its selection before the dialog shows.
-                  if (finding.dialog) {
-                      tree = FindWindowExW(finding.dialog, nullptr, L"SysTreeView32", nullptr);
-                      if (tree)
-                          break;
-                  }
-                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-              }
-              if (!finding.dialog || !tree)
+                  tree = finding.dialog ? FindWindowExW(finding.dialog, nullptr, L"SysTreeView32", nullptr) : nullptr;
+                  return tree != nullptr;
+              });
+              if (!up)
                   return;
-              // Let the tree fill in: on a busy machine its selection can
-              // come well after the dialog.
-              std::this_thread::sleep_for(std::chrono::milliseconds(300));
-              const auto selectedText = [tree] {
-                  return ItemText(tree,
-                                  reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)));
-              };
-              // The first dialog of a fresh Wine server, beside other suites,
-              // has taken more than ten seconds.
-              const auto filled = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-              while (selectedText().isEmpty() && std::chrono::steady_clock::now() < filled)
-                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+              const auto selectedText = [tree] { return ItemText(tree, NextItem(tree, TVGN_CARET, nullptr)); };
+              // The tree fills in after the dialog shows; on a busy machine
+              // its selection comes well after it. Past the bound, what it
+              // shows then is recorded, for the test to report.
+              WaitFor([&] {
+                  const QString selected = selectedText();
+                  return !selected.isEmpty() && (!opened || opened(selected));
+              });
               seen.found = true;
               seen.ownerDisabled = owner && !IsWindowEnabled(owner);
               EnumChildWindows(finding.dialog, CollectTexts, reinterpret_cast<LPARAM>(&seen.texts));
@@ -151,18 +170,14 @@ void CloseByCaption(HWND dialog, HWND)
 std::function<void(HWND, HWND)> PickSibling(const QString &name)
 {
     return [name](HWND dialog, HWND tree) {
-        const auto next = [tree](WPARAM relation, HTREEITEM item) {
-            return reinterpret_cast<HTREEITEM>(
-                SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
-        };
+        const auto next = [tree](WPARAM relation, HTREEITEM item) { return NextItem(tree, relation, item); };
         const HTREEITEM parent = next(TVGN_PARENT, next(TVGN_CARET, nullptr));
         SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(parent));
         HTREEITEM child = next(TVGN_CHILD, parent);
         while (child && ItemText(tree, child) != name)
             child = next(TVGN_NEXT, child);
         if (child)
-            SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(child));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            SelectItem(tree, child);
         PressOk(dialog, tree);
     };
 }
@@ -194,7 +209,7 @@ void TestWinFolderBrowser::initTestCase()
     QVERIFY(QDir().mkpath(Root + QStringLiteral("\\Reports 2024")));
     m_owner.resize(400, 300);
     m_owner.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&m_owner));
+    QVERIFY(QTest::qWaitForWindowExposed(&m_owner, 60000));
 }
 
 void TestWinFolderBrowser::cleanupTestCase()
@@ -228,7 +243,9 @@ void TestWinFolderBrowser::answers()
 
     const std::function<void(HWND, HWND)> answer[] = {PressOk, PressCancel, CloseByCaption,
                                                       PickSibling(QStringLiteral("Reports 2024"))};
-    Driver driver(GetCurrentThreadId(), reinterpret_cast<HWND>(m_owner.winId()), answer[action]);
+    Driver driver(
+        GetCurrentThreadId(), reinterpret_cast<HWND>(m_owner.winId()), answer[action],
+        [selectedItem](const QString &selected) { return selectedItem.isEmpty() || selected == selectedItem; });
     const QString chosen = AddFolder::BrowseForFolder(&m_owner, Prompt, initial);
     driver.wait();
     const Seen &seen = driver.seen;
@@ -238,7 +255,6 @@ void TestWinFolderBrowser::answers()
     if (!selectedItem.isEmpty())
         QCOMPARE(seen.selected, selectedItem);
     QCOMPARE(chosen, expected);
-    QCOMPARE(AddFolder::BrowseInitialFolder(), initial);
     QVERIFY(IsWindowEnabled(reinterpret_cast<HWND>(m_owner.winId())));
 }
 
@@ -259,10 +275,7 @@ void TestWinFolderBrowser::missingInitialFolderOpensAtTheDefault()
 std::function<void(HWND, HWND)> PickDown(const QStringList &path)
 {
     return [path](HWND dialog, HWND tree) {
-        const auto next = [tree](WPARAM relation, HTREEITEM item) {
-            return reinterpret_cast<HTREEITEM>(
-                SendMessageW(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
-        };
+        const auto next = [tree](WPARAM relation, HTREEITEM item) { return NextItem(tree, relation, item); };
         HTREEITEM item = next(TVGN_CARET, nullptr);
         for (qsizetype level = path.indexOf(ItemText(tree, item)) + 1; item && level > 0 && level < path.size();
              ++level) {
@@ -272,9 +285,8 @@ std::function<void(HWND, HWND)> PickDown(const QStringList &path)
                 child = next(TVGN_NEXT, child);
             item = child;
             if (item)
-                SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+                SelectItem(tree, item);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         PressOk(dialog, tree);
     };
 }
@@ -294,7 +306,11 @@ void TestWinFolderBrowser::folderLongerThanMaxPath()
     }
     const QStringList segments = folder.split(QLatin1Char('\\'));
 
-    Driver driver(GetCurrentThreadId(), reinterpret_cast<HWND>(m_owner.winId()), PickDown(segments));
+    // It opens somewhere on the way down to the folder.
+    Driver driver(GetCurrentThreadId(), reinterpret_cast<HWND>(m_owner.winId()), PickDown(segments),
+                  [segments](const QString &selected) {
+                      return segments.indexOf(selected) >= segments.indexOf(QStringLiteral("tamberlyn-browse"));
+                  });
     QString chosen;
     QString report;
     try {

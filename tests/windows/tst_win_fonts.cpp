@@ -198,7 +198,7 @@ void TestWinFonts::screenshot()
     Form1 &form = *m_window->form;
     form.raise();
     form.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, 60000));
     // The last paint on the screen before it is read back.
     form.repaint();
     QCoreApplication::processEvents();

@@ -1,35 +1,23 @@
 // The Windows platform pieces on their own: the registry store read back
 // through the registry API, the desktop folder against the shell's other
-// answer, the shell launch with its parameter string, its owner window and
-// what its failures read, a template file that another program holds open,
-// and the windows that come to the front. Runs on the Windows platform, so
-// that windows have real handles.
+// answer, and the shell launch with its parameter string, its owner window
+// and what its failures read. Runs on the Windows platform, so that windows
+// have real handles.
 
-#include "app/windowactivation.h"
-#include "core/failure.h"
 #include "core/platform.h"
 #include "core/settingsstore.h"
-#include "host/powerpoint_win.h"
-#include "templates/archive.h"
-#include "templates/mainhelpers.h"
 
-#include "fakedialogs.h"
-#include "filebytes.h"
 #include "standins.h"
 
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWidget>
 #include <QWindow>
-#include <QtGui/private/qguiapplication_p.h>
 
 #include <shellapi.h>
 #include <shlobj.h>
 
-#include <atomic>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -172,12 +160,6 @@ private slots:
     void shellCodes_data();
     void shellCodes();
 
-    void heldTemplateFile_data();
-    void heldTemplateFile();
-
-    void ourWindowsComeToTheFront();
-    void switchToBringsPowerPointsBoxForward();
-
 private:
     const std::unique_ptr<SettingsLocation> m_store = PlatformSettingsLocation();
 };
@@ -311,9 +293,8 @@ void TestWinPlatform::desktopFolder()
     QVERIFY(!desktop.isEmpty());
     QCOMPARE(desktop, KnownDesktop());
     QVERIFY(QFileInfo(desktop).isDir());
-    // With exactly one backslash added.
-    QCOMPARE(Main::DesktopFolder(*folders), desktop + QLatin1Char('\\'));
-    QVERIFY(!Main::DesktopFolder(*folders).endsWith(QStringLiteral("\\\\")));
+    // Without a separator of its own, for start-up to add one (tst_mainhelpers).
+    QVERIFY(!desktop.endsWith(QLatin1Char('\\')));
 }
 
 void TestWinPlatform::shellLaunch_data()
@@ -349,7 +330,7 @@ void TestWinPlatform::shellLaunch()
     const ProcessStarter::Outcome outcome = processes->startDetached(
         QStringLiteral("POWERPNT.EXE"), arguments, QStringLiteral("C:\\"), ProcessStarter::Show::Maximized);
     QCOMPARE(outcome.result, ProcessStarter::Result::Started);
-    QTRY_VERIFY_WITH_TIMEOUT(!StandIns::Calls(log).isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!StandIns::Calls(log).isEmpty(), 60000);
     QCOMPARE(StandIns::Calls(log).value(0),
              QStringLiteral("launch show=%1 folder=C:\\ parameters=%2").arg(SW_SHOWMAXIMIZED).arg(parameters));
 
@@ -381,9 +362,11 @@ void TestWinPlatform::launchOfAMissingProgram()
 // program has named it; before that, none.
 void TestWinPlatform::launchOwnedByTheMainWindow()
 {
-    QWidget window;
+    QWindow window;
+    window.resize(200, 100);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Under Wine on a busy machine a window takes a while to come up.
+    QVERIFY(QTest::qWaitForWindowExposed(&window, 60000));
     const std::unique_ptr<ProcessStarter> processes = PlatformProcessStarter();
     const RecordedShell shell(42);
     QVERIFY(shell.active());
@@ -393,7 +376,7 @@ void TestWinPlatform::launchOwnedByTheMainWindow()
     QCOMPARE(LastShellCall.count, 1);
     QCOMPARE(LastShellCall.owner, HWND(nullptr));
 
-    processes->setOwnerWindow(window.windowHandle());
+    processes->setOwnerWindow(&window);
     const ProcessStarter::Outcome outcome = processes->startDetached(
         QStringLiteral("POWERPNT.EXE"), {QString()}, QStringLiteral("C:\\"), ProcessStarter::Show::Maximized);
     QCOMPARE(outcome.result, ProcessStarter::Result::Started);
@@ -450,113 +433,6 @@ void TestWinPlatform::shellCodes()
     QCOMPARE(LastShellCall.count, 1);
     QCOMPARE(outcome.result, result);
     QCOMPARE(outcome.error, message);
-}
-
-// How the other program opened the file: PowerPoint shares reading only.
-void TestWinPlatform::heldTemplateFile_data()
-{
-    QTest::addColumn<int>("sharing");
-    QTest::newRow("shares nothing") << 0;
-    QTest::newRow("shares reading, as PowerPoint") << int(FILE_SHARE_READ);
-    QTest::newRow("shares reading and writing") << int(FILE_SHARE_READ | FILE_SHARE_WRITE);
-}
-
-// Writing a template over a file that another program holds open: a report
-// the user can act on, naming the file; the file is left as it was and
-// nothing else is left beside it. Let go, the same write goes through.
-void TestWinPlatform::heldTemplateFile()
-{
-    QFETCH(int, sharing);
-    QTemporaryDir work;
-    const QString target = work.filePath(QStringLiteral("Blue and Purple Rays.potx"));
-    const QByteArray earlier("the earlier template");
-    QVERIFY(writeFile(target, earlier));
-    const QString archive = QStringLiteral(TAMBERLYN_BUILD_DIR) + QStringLiteral("/templates.dat");
-    FakeDialogs dialogs;
-
-    const std::wstring name = QDir::toNativeSeparators(target).toStdWString();
-    const HANDLE held = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, DWORD(sharing), nullptr, OPEN_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-    QVERIFY(held != INVALID_HANDLE_VALUE);
-    QString failure;
-    try {
-        ExtractTemplate(archive, target, 1, dialogs);
-    } catch (const Failure &failed) {
-        failure = failed.description();
-    }
-    CloseHandle(held);
-
-    QCOMPARE(failure, QStringLiteral("Blue and Purple Rays.potx is open in PowerPoint or another program. Close it "
-                                     "there, then try again."));
-    QCOMPARE(readAll(target), earlier);
-    QCOMPARE(QDir(work.path()).entryList(QDir::Files | QDir::Hidden),
-             QStringList{QStringLiteral("Blue and Purple Rays.potx")});
-    QVERIFY(dialogs.messages.isEmpty());
-
-    QVERIFY(ExtractTemplate(archive, target, 1, dialogs));
-    QVERIFY(readAll(target).startsWith("PK"));
-}
-
-// A box of ours comes to the front and takes the focus even after
-// PowerPoint has taken the foreground. Wine does not keep the foreground
-// rule, so what is checked is that Qt was told to.
-void TestWinPlatform::ourWindowsComeToTheFront()
-{
-    using QNativeInterface::Private::QWindowsApplication;
-    auto *windows = qGuiApp->nativeInterface<QWindowsApplication>();
-    QVERIFY(windows);
-    windows->setWindowActivationBehavior(QWindowsApplication::DefaultActivateWindow);
-    LetWindowsComeToTheFront();
-    QCOMPARE(windows->windowActivationBehavior(), QWindowsApplication::AlwaysActivateWindow);
-}
-
-// Switch To in the busy box: given the thread that turned our call away, the
-// window that thread shows in front (a dialog box over its main window) is
-// brought to the front, as OLE's busy box does it.
-void TestWinPlatform::switchToBringsPowerPointsBoxForward()
-{
-    QWidget ours;
-    ours.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&ours));
-
-    std::atomic<DWORD> threadId{0};
-    std::atomic<HWND> box{nullptr};
-    std::thread other([&] {
-        const HWND main = CreateWindowExW(0, L"STATIC", L"PowerPoint", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 400,
-                                          300, nullptr, nullptr, nullptr, nullptr);
-        const HWND dialog = CreateWindowExW(0, L"STATIC", L"A question", WS_POPUP | WS_CAPTION | WS_VISIBLE, 50, 50,
-                                            200, 100, main, nullptr, nullptr, nullptr);
-        EnableWindow(main, FALSE);
-        SetActiveWindow(dialog);
-        box = dialog;
-        threadId = GetCurrentThreadId();
-        MSG message;
-        while (GetMessageW(&message, nullptr, 0, 0) > 0)
-            DispatchMessageW(&message);
-        DestroyWindow(dialog);
-        DestroyWindow(main);
-    });
-    // The other thread ends with the test, however the test ends.
-    struct Ending
-    {
-        std::thread &thread;
-        std::atomic<DWORD> &id;
-        ~Ending()
-        {
-            while (!id || !PostThreadMessageW(id, WM_QUIT, 0, 0))
-                Sleep(10);
-            thread.join();
-        }
-    } ending{other, threadId};
-    QTRY_VERIFY(threadId != 0);
-    ours.activateWindow();
-    QTRY_COMPARE(GetForegroundWindow(), reinterpret_cast<HWND>(ours.winId()));
-
-    PowerPointWindows windows;
-    QVERIFY(windows.bringForward(threadId));
-    // The window system takes the change in its own time.
-    QTRY_COMPARE(GetForegroundWindow(), box.load());
-    QVERIFY(!windows.bringForward(0));
 }
 
 QTEST_MAIN(TestWinPlatform)

@@ -15,7 +15,12 @@ flock 9
 
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 rm -rf "$prefix"
-wineboot --init >/dev/null 2>&1
+# Quiet unless it fails: then say what Wine said.
+if ! output=$(wineboot --init 2>&1); then
+    echo "wine-prefix: wineboot could not make $prefix:" >&2
+    echo "$output" >&2
+    exit 1
+fi
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Arial /t REG_SZ /d 'Liberation Sans' /f >/dev/null 2>&1
 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'Arial Bold' /t REG_SZ /d 'Liberation Sans Bold' /f >/dev/null 2>&1
 # The registry is written to disk when the server ends. Ending it matters for
