@@ -18,6 +18,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(OrganizationName);
     QCoreApplication::setApplicationName(ProductName);
     QCoreApplication::setApplicationVersion(QStringLiteral(TAMBERLYN_VERSION));
+    QGuiApplication::setDesktopFileName(DesktopFileName);
 
     QtDialogs dialogs;
     const std::unique_ptr<SettingsLocation> settings = PlatformSettingsLocation();

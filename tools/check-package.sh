@@ -1,25 +1,49 @@
 #!/usr/bin/env bash
-# Builds the .deb from ./build, installs it on this machine (as root), starts
-# the program from its menu entry on a virtual display and checks that the
-# main window comes up, then removes the package again.
+# Builds the .deb from ./build and checks it as a distribution would: lintian
+# (no error, no warning at its default level) and the software centres' entry
+# (appstreamcli validate: no error, no warning). Then installs it on this
+# machine (as root), starts the program from its menu entry on a virtual
+# display and checks that the main window comes up, and removes the package
+# again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. tools/source-date.sh
 
 (cd build && cpack -G DEB)
-deb=$(ls -t build/tamberlyn_*.deb | head -n 1)
-dpkg-deb --info "$deb" | sed -n '/Depends/p'
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
+desktop_id=$(sed -n 's/^TAMBERLYN_DESKTOP_ID:[A-Z]*=//p' build/CMakeCache.txt)
+deb=build/tamberlyn_${version}_amd64.deb
+dbgsym=build/tamberlyn-dbgsym_${version}_amd64.ddeb
+dpkg-deb --info "$deb" | sed -n '/Depends/p;/Recommends/p'
 contents=$(dpkg-deb --contents "$deb")
-for file in ./usr/lib/tamberlyn/tamberlyn ./usr/lib/tamberlyn/tamberlyn-uno.so \
-            ./usr/lib/tamberlyn/templates.dat ./usr/lib/tamberlyn/HAND-M.CUR \
-            ./usr/lib/tamberlyn/x/o.cjs ./usr/bin/tamberlyn ./usr/share/applications/tamberlyn.desktop \
+program=./usr/libexec/tamberlyn
+for file in $program/tamberlyn $program/tamberlyn-uno.so $program/templates.dat $program/HAND-M.CUR \
+            $program/x/o.cjs ./usr/bin/tamberlyn ./usr/share/applications/$desktop_id.desktop \
+            ./usr/share/metainfo/$desktop_id.metainfo.xml ./usr/share/man/man1/tamberlyn.1.gz \
+            ./usr/share/doc/tamberlyn/copyright ./usr/share/doc/tamberlyn/changelog.gz \
             ./usr/share/icons/hicolor/256x256/apps/tamberlyn.png; do
     grep -q " $file\( ->.*\)\?$" <<<"$contents" || { echo "FAIL: $file is not in $deb"; exit 1; }
 done
+# The debugging symbols are in their own package, found by build id.
+for file in $program/tamberlyn $program/tamberlyn-uno.so; do
+    id=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "$file" | readelf -n /dev/stdin | sed -n 's/.*Build ID: //p')
+    dpkg-deb --contents "$dbgsym" | grep -q "/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug$" \
+        || { echo "FAIL: no debugging symbols for $file (build id $id) in $dbgsym"; exit 1; }
+done
+
+echo "== lintian $(lintian --version | awk '{print $2}')"
+lintian --fail-on error,warning --display-level '>=warning' "$deb" || { echo "FAIL: lintian on $deb"; exit 1; }
+echo "PASS: lintian reports no error and no warning"
 
 export DEBIAN_FRONTEND=noninteractive
 apt-get install -y -q "./$deb"
 trap 'apt-get remove -y -q tamberlyn >/dev/null' EXIT
-desktop-file-validate /usr/share/applications/tamberlyn.desktop
+desktop-file-validate "/usr/share/applications/$desktop_id.desktop"
+metainfo=/usr/share/metainfo/$desktop_id.metainfo.xml
+report=$(appstreamcli validate --no-net --explain "$metainfo" 2>&1) || { echo "$report"; echo "FAIL: appstreamcli validate $metainfo"; exit 1; }
+echo "$report"
+grep -q '^[EW]:' <<<"$report" && { echo "FAIL: appstreamcli reports errors or warnings"; exit 1; }
+echo "PASS: appstreamcli validate"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"; apt-get remove -y -q tamberlyn >/dev/null' EXIT
@@ -80,4 +104,4 @@ echo "FAIL: the installed program's window did not appear"
 exit 1
 SCRIPT
 tools/with-xvfb.sh bash "$work/start-from-menu.sh" "$work" \
-    /usr/share/applications/tamberlyn.desktop /usr/lib/tamberlyn/tamberlyn
+    "/usr/share/applications/$desktop_id.desktop" /usr/libexec/tamberlyn/tamberlyn
