@@ -34,7 +34,7 @@ void TestDesktopEntry::metainfoNamesTheSameComponent()
 {
     QFile file(QStringLiteral(TAMBERLYN_BUILD_DIR "/packaging/%1.metainfo.xml").arg(DesktopFileName));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
-    // The component's own elements (depth 2) and its first release.
+    // The component's id, name and launchable (its children, depth 2) and its first release.
     QMap<QString, QString> values;
     QString launchableType, releaseVersion;
     QXmlStreamReader xml(&file);
@@ -51,7 +51,9 @@ void TestDesktopEntry::metainfoNamesTheSameComponent()
             if (depth == 2) {
                 if (name == QLatin1String("launchable"))
                     launchableType = xml.attributes().value(QLatin1String("type")).toString();
-                if (!values.contains(name)) {
+                const bool text =
+                    name == QLatin1String("id") || name == QLatin1String("name") || name == QLatin1String("launchable");
+                if (text && !values.contains(name)) {
                     values.insert(name, xml.readElementText(QXmlStreamReader::IncludeChildElements));
                     --depth;
                 }

@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
 desktop_id=$(sed -n 's/^TAMBERLYN_DESKTOP_ID:[A-Z]*=//p' build/CMakeCache.txt)
 deb=build/tamberlyn_${version}_amd64.deb
-dbgsym=build/tamberlyn-dbgsym_${version}_amd64.ddeb
+dbgsym=build/tamberlyn-dbgsym_${version}_amd64.deb
 dpkg-deb --info "$deb" | sed -n '/Depends/p;/Recommends/p'
 contents=$(dpkg-deb --contents "$deb")
 program=./usr/libexec/tamberlyn
@@ -24,29 +24,39 @@ for file in $program/tamberlyn $program/tamberlyn-uno.so $program/templates.dat 
             ./usr/share/icons/hicolor/256x256/apps/tamberlyn.png; do
     grep -q " $file\( ->.*\)\?$" <<<"$contents" || { echo "FAIL: $file is not in $deb"; exit 1; }
 done
-# The debugging symbols are in their own package, found by build id.
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -x "$deb" "$unpacked"
+# The binaries are stripped; their debugging symbols are in their own
+# package, found by build id.
 for file in $program/tamberlyn $program/tamberlyn-uno.so; do
-    id=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO "$file" | readelf -n /dev/stdin | sed -n 's/.*Build ID: //p')
+    [ -z "$(readelf -S "$unpacked/$file" | grep -F .debug_info)" ] || { echo "FAIL: $file is not stripped"; exit 1; }
+    id=$(readelf -n "$unpacked/$file" | sed -n 's/.*Build ID: //p')
     dpkg-deb --contents "$dbgsym" | grep -q "/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug$" \
         || { echo "FAIL: no debugging symbols for $file (build id $id) in $dbgsym"; exit 1; }
 done
 
 echo "== lintian $(lintian --version | awk '{print $2}')"
-lintian --fail-on error,warning --display-level '>=warning' "$deb" || { echo "FAIL: lintian on $deb"; exit 1; }
+for package in "$deb" "$dbgsym"; do
+    lintian --fail-on error,warning --display-level '>=warning' "$package" || { echo "FAIL: lintian on $package"; exit 1; }
+done
 echo "PASS: lintian reports no error and no warning"
+
+echo "== appstreamcli $(appstreamcli --version | awk '{print $NF}')"
+# The software centres' entry and the desktop entry it launches, as installed.
+report=$(appstreamcli validate-tree --no-net --explain "$unpacked" 2>&1) \
+    || { echo "$report"; echo "FAIL: appstreamcli validate-tree"; exit 1; }
+echo "$report"
+if grep -q '^ *[EW]:' <<<"$report"; then echo "FAIL: appstreamcli reports errors or warnings"; exit 1; fi
+echo "PASS: appstreamcli validate"
 
 export DEBIAN_FRONTEND=noninteractive
 apt-get install -y -q "./$deb"
-trap 'apt-get remove -y -q tamberlyn >/dev/null' EXIT
+trap 'rm -rf "$unpacked"; apt-get remove -y -q tamberlyn >/dev/null' EXIT
 desktop-file-validate "/usr/share/applications/$desktop_id.desktop"
-metainfo=/usr/share/metainfo/$desktop_id.metainfo.xml
-report=$(appstreamcli validate --no-net --explain "$metainfo" 2>&1) || { echo "$report"; echo "FAIL: appstreamcli validate $metainfo"; exit 1; }
-echo "$report"
-grep -q '^[EW]:' <<<"$report" && { echo "FAIL: appstreamcli reports errors or warnings"; exit 1; }
-echo "PASS: appstreamcli validate"
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"; apt-get remove -y -q tamberlyn >/dev/null' EXIT
+trap 'rm -rf "$work" "$unpacked"; apt-get remove -y -q tamberlyn >/dev/null' EXIT
 cat > "$work/start-from-menu.sh" <<'SCRIPT'
 #!/usr/bin/env bash
 # start-from-menu.sh <home> <menu entry> <installed executable>

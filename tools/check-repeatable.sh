@@ -45,7 +45,7 @@ echo "second build: $((SECONDS - start)) s"
 (cd build && cpack -G DEB >/dev/null)
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
-files=(templates.dat "tamberlyn_${version}_amd64.deb" "tamberlyn-dbgsym_${version}_amd64.ddeb")
+files=(templates.dat "tamberlyn_${version}_amd64.deb" "tamberlyn-dbgsym_${version}_amd64.deb")
 status=0
 compare() {
     local first=$1 second=$2

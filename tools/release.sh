@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds a release into dist/: the Linux package and its debugging symbols
-# (tamberlyn_<version>_amd64.deb, tamberlyn-dbgsym_<version>_amd64.ddeb), the
+# (tamberlyn_<version>_amd64.deb, tamberlyn-dbgsym_<version>_amd64.deb), the
 # Windows installer (Tamberlyn-<version>-setup.exe, signed when
 # TAMBERLYN_SIGN_CERT is given: see tools/build-windows.sh), SHA256SUMS of
 # these three, and the screenshots the software centres show, to be published
@@ -20,9 +20,9 @@ WINDOWS_TARGETS="tamberlyn tamberlyn_setup" bash tools/build-windows.sh
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
 rm -rf dist
 mkdir -p dist/screenshots
-cp "build/tamberlyn_${version}_amd64.deb" "build/tamberlyn-dbgsym_${version}_amd64.ddeb" \
+cp "build/tamberlyn_${version}_amd64.deb" "build/tamberlyn-dbgsym_${version}_amd64.deb" \
    "build-windows/Tamberlyn-${version}-setup.exe" dist/
-(cd dist && sha256sum "tamberlyn_${version}_amd64.deb" "tamberlyn-dbgsym_${version}_amd64.ddeb" \
+(cd dist && sha256sum "tamberlyn_${version}_amd64.deb" "tamberlyn-dbgsym_${version}_amd64.deb" \
     "Tamberlyn-${version}-setup.exe" >SHA256SUMS)
 cp docs/screenshot.png docs/screenshot-scale2.png dist/screenshots/
 echo "release $version in dist/ (commit $(git rev-parse --short HEAD), SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH):"
