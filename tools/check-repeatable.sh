@@ -34,9 +34,11 @@ start=$SECONDS
 echo "== the second build, in $clone (SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH)"
 (
     cd "$clone"
-    nice -n 10 cmake -S . -B build -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" \
+    # The tests are left out: nothing shipped depends on them.
+    nice -n 10 cmake -S . -B build -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DBUILD_TESTING=OFF \
         -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
-    nice -n 10 cmake --build build -j"$jobs" --target tamberlyn tamberlyn_package_documents >/dev/null
+    nice -n 10 cmake --build build -j"$jobs" \
+        --target tamberlyn tamberlyn_package_documents tamberlyn_debug_symbols >/dev/null
     (cd build && cpack -G DEB >/dev/null)
     env -u TAMBERLYN_SIGN_CERT BUILD_DIR=build-windows HOST_BUILD_DIR=build QT_MINGW_PREFIX="$qt_prefix" \
         WINDOWS_TARGETS="tamberlyn tamberlyn_setup" JOBS="$jobs" bash tools/build-windows.sh >/dev/null
