@@ -29,10 +29,11 @@ trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
 # The binaries are stripped; their debugging symbols are in their own
 # package, found by build id.
+dbgsym_contents=$(dpkg-deb --contents "$dbgsym")
 for file in $program/tamberlyn $program/tamberlyn-uno.so; do
     [ -z "$(readelf -S "$unpacked/$file" | grep -F .debug_info)" ] || { echo "FAIL: $file is not stripped"; exit 1; }
     id=$(readelf -n "$unpacked/$file" | sed -n 's/.*Build ID: //p')
-    dpkg-deb --contents "$dbgsym" | grep -q "/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug$" \
+    grep -q "/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug$" <<<"$dbgsym_contents" \
         || { echo "FAIL: no debugging symbols for $file (build id $id) in $dbgsym"; exit 1; }
 done
 
