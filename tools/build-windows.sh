@@ -131,7 +131,9 @@ for target in ${WINDOWS_TARGETS:-}; do targets+=(--target "$target"); done
 env -u TAMBERLYN_SIGN_CERT nice -n 10 cmake --build "$build_dir" -j"$jobs" "${targets[@]}"
 rm -rf "$build_dir/unsigned"
 mkdir -p "$build_dir/unsigned"
-cp "$build_dir/Tamberlyn.exe" "$build_dir"/Tamberlyn-*-setup.exe "$build_dir/unsigned/"
+for file in "$build_dir/Tamberlyn.exe" "$build_dir"/Tamberlyn-*-setup.exe; do
+    [ ! -f "$file" ] || cp "$file" "$build_dir/unsigned/"
+done
 
 # Signing, when a certificate is given: the executable first (its signature
 # replaces any earlier one), then the installer made again from it, whose

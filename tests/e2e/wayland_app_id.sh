@@ -34,6 +34,16 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; [ -f "$work/sway.log" ] && tail -n 20 "$work/sway.log"; exit 1; }
 
+# A copy of the program folder that the user nobody can read, wherever the
+# build is.
+program_folder=$(dirname "$exe")
+mkdir -p "$work/program"
+for file in "$exe" templates.dat HAND-M.CUR x tamberlyn-uno.so; do
+    [ ! -e "$program_folder/$(basename "$file")" ] || cp -r "$program_folder/$(basename "$file")" "$work/program/"
+done
+chmod -R a+rX "$work/program"
+exe=$work/program/$(basename "$exe")
+
 session=(env -i PATH=/usr/bin:/bin HOME="$work/home" XDG_RUNTIME_DIR="$work/run")
 "${as_user[@]}" "${session[@]}" WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
     sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
