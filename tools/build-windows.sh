@@ -126,6 +126,15 @@ nice -n 10 cmake -S . -B "$build_dir" -G Ninja \
 # Unsigned first: the installer of this pass is made again from the signed
 # executable below. The unsigned executable and installer are kept in
 # unsigned/, where tools/check-repeatable.sh compares them with a second build.
+# A file an earlier run signed in place is newer than its inputs and would
+# stand as built: it is made again.
+for file in "$build_dir/Tamberlyn.exe" "$build_dir"/Tamberlyn-*-setup.exe; do
+    if [ -f "$file" ] && command -v osslsigncode >/dev/null \
+        && osslsigncode extract-signature -in "$file" -out "$build_dir/signature.der" >/dev/null 2>&1; then
+        rm -f "$file"
+    fi
+    rm -f "$build_dir/signature.der"
+done
 targets=()
 for target in ${WINDOWS_TARGETS:-}; do targets+=(--target "$target"); done
 env -u TAMBERLYN_SIGN_CERT nice -n 10 cmake --build "$build_dir" -j"$jobs" "${targets[@]}"
