@@ -11,6 +11,7 @@
 
 #include <QAccessible>
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 Startup::Startup(const QString &programFolder)
 {
@@ -18,6 +19,8 @@ Startup::Startup(const QString &programFolder)
     QCoreApplication::setOrganizationName(OrganizationName);
     QCoreApplication::setApplicationName(ProductName);
     QCoreApplication::setApplicationVersion(QStringLiteral(TAMBERLYN_VERSION));
+    // Wayland desktops find the window's icon and name through its menu entry.
+    QGuiApplication::setDesktopFileName(DesktopFileName);
     LetWindowsComeToTheFront();
 
     m_settings = PlatformSettingsLocation();

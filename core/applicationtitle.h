@@ -9,6 +9,11 @@ inline const QString ProductName = QStringLiteral("Tamberlyn");
 // under it.
 inline const QString OrganizationName = QStringLiteral("Varnolt");
 
+// The desktop entry's name without ".desktop", which main() gives the
+// application: Wayland desktops match the window to its menu entry and icon by
+// it (the window's app_id).
+inline const QString DesktopFileName = QStringLiteral(TAMBERLYN_DESKTOP_ID);
+
 // The longest application title; longer product names lose words from the end.
 constexpr int ApplicationTitleMaxLength = 40;
 

@@ -936,15 +936,34 @@ void TestTemplatePackages::designsDifferFromEachOther()
     }
 }
 
-// Two runs of the generator write the same bytes as the build did.
+// Two runs of the generator write the same bytes as the build did, also on a
+// machine whose fonts and font settings differ from the build's: here the
+// second run sees a fontconfig configuration of the user's that draws text
+// without antialiasing and with full hinting, and adds another font folder.
 void TestTemplatePackages::generatorIsDeterministic()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
+    QFile config(dir.filePath(QStringLiteral("user-fonts.conf")));
+    QVERIFY(config.open(QIODevice::WriteOnly));
+    config.write(R"(<?xml version="1.0"?>
+<fontconfig>
+  <include ignore_missing="yes">/etc/fonts/fonts.conf</include>
+  <dir>/usr/share/fonts/truetype</dir>
+  <match target="font">
+    <edit name="antialias" mode="assign"><bool>false</bool></edit>
+    <edit name="hinting" mode="assign"><bool>true</bool></edit>
+    <edit name="hintstyle" mode="assign"><const>hintfull</const></edit>
+    <edit name="rgba" mode="assign"><const>rgb</const></edit>
+  </match>
+</fontconfig>
+)");
+    config.close();
     QProcess generator;
     generator.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("FONTCONFIG_FILE"), config.fileName());
     generator.setProcessEnvironment(env);
     generator.start(QStringLiteral(TAMBERLYN_GENERATOR), {QStringLiteral(TAMBERLYN_DESIGN_TABLE), dir.path()});
     QVERIFY2(generator.waitForFinished(120000), qPrintable(generator.errorString()));

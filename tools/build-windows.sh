@@ -21,19 +21,30 @@
 #
 # Signing: with TAMBERLYN_SIGN_CERT naming a code-signing certificate with its
 # private key (PKCS#12, .pfx), Tamberlyn.exe is signed with osslsigncode, the
-# installer is made from the signed executable, and the installer is signed
-# too. TAMBERLYN_SIGN_PASSWORD is the certificate's password (handed to
-# osslsigncode on its standard input, never on a command line);
-# TAMBERLYN_SIGN_TIMESTAMP an RFC 3161 time-stamp server's URL, so that the
-# signatures outlive the certificate. Without TAMBERLYN_SIGN_CERT nothing is
-# signed. Keep certificates and passwords out of the repository.
+# installer is made from the signed executable, with its uninstaller signed
+# as makensis writes it, and the installer is signed too
+# (tools/sign-windows.sh). TAMBERLYN_SIGN_PASSWORD is the certificate's
+# password (handed to osslsigncode on its standard input, never on a command
+# line); TAMBERLYN_SIGN_TIMESTAMP, required with a certificate, an RFC 3161
+# time-stamp server's URL, so that the signatures outlive the certificate
+# ("none" for the tests' throwaway certificate only); TAMBERLYN_SIGN_URL,
+# optional, the URL the signature names. Without TAMBERLYN_SIGN_CERT nothing
+# is signed. Keep certificates and passwords out of the repository.
+#
+# Time stamps: the executable's header, the resources compiled in and the
+# installer take SOURCE_DATE_EPOCH (tools/source-date.sh: the last commit), so
+# two builds of the same commit give the same unsigned files.
 #
 # Environment: BUILD_DIR (build-windows), HOST_BUILD_DIR (build), JOBS (2),
+# WINDOWS_TARGETS (the targets to build, all by default: "tamberlyn
+# tamberlyn_setup" builds only what ships),
 # QT_MINGW_ARCHIVE, QT_MINGW_PREFIX (an unpacked Qt to use as it is),
-# TAMBERLYN_SIGN_CERT, TAMBERLYN_SIGN_PASSWORD, TAMBERLYN_SIGN_TIMESTAMP.
+# TAMBERLYN_SIGN_CERT, TAMBERLYN_SIGN_PASSWORD, TAMBERLYN_SIGN_TIMESTAMP,
+# TAMBERLYN_SIGN_URL, SOURCE_DATE_EPOCH.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+. tools/source-date.sh
 
 build_dir=${BUILD_DIR:-build-windows}
 host_build_dir=${HOST_BUILD_DIR:-build}
@@ -56,6 +67,12 @@ need xz xz-utils
 [ -x /usr/lib/qt6/libexec/moc ] || missing+=("qt6-base-dev-tools (the host moc, rcc and uic)")
 if [ -n "${TAMBERLYN_SIGN_CERT:-}" ] && [ ! -f "$TAMBERLYN_SIGN_CERT" ]; then
     echo "build-windows: TAMBERLYN_SIGN_CERT names no file: $TAMBERLYN_SIGN_CERT" >&2
+    exit 1
+fi
+# Said before the build rather than after it.
+if [ -n "${TAMBERLYN_SIGN_CERT:-}" ] && [ -z "${TAMBERLYN_SIGN_TIMESTAMP:-}" ]; then
+    echo "build-windows: TAMBERLYN_SIGN_TIMESTAMP is not set: a signature without a time stamp turns" \
+         "invalid when the certificate expires. Name an RFC 3161 time-stamp server." >&2
     exit 1
 fi
 if [ ${#missing[@]} -gt 0 ]; then
@@ -106,31 +123,35 @@ nice -n 10 cmake -S . -B "$build_dir" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$qt_toolchain" \
     -DCMAKE_BUILD_TYPE=Release \
     -DTAMBERLYN_HOST_BUILD_DIR="$host_build_dir"
-nice -n 10 cmake --build "$build_dir" -j"$jobs"
+# Unsigned first: the installer of this pass is made again from the signed
+# executable below. The unsigned executable and installer are kept in
+# unsigned/, where tools/check-repeatable.sh compares them with a second build.
+# A file an earlier run signed in place is newer than its inputs and would
+# stand as built: it is made again.
+for file in "$build_dir/Tamberlyn.exe" "$build_dir"/Tamberlyn-*-setup.exe; do
+    if [ -f "$file" ] && command -v osslsigncode >/dev/null \
+        && osslsigncode extract-signature -in "$file" -out "$build_dir/signature.der" >/dev/null 2>&1; then
+        rm -f "$file"
+    fi
+    rm -f "$build_dir/signature.der"
+done
+targets=()
+for target in ${WINDOWS_TARGETS:-}; do targets+=(--target "$target"); done
+env -u TAMBERLYN_SIGN_CERT nice -n 10 cmake --build "$build_dir" -j"$jobs" "${targets[@]}"
+rm -rf "$build_dir/unsigned"
+mkdir -p "$build_dir/unsigned"
+for file in "$build_dir/Tamberlyn.exe" "$build_dir"/Tamberlyn-*-setup.exe; do
+    [ ! -f "$file" ] || cp "$file" "$build_dir/unsigned/"
+done
 
 # Signing, when a certificate is given: the executable first (its signature
-# replaces any earlier one), then the installer made again from it.
-sign() {
-    local file=$1 unsigned=$1.unsigned
-    osslsigncode remove-signature -in "$file" -out "$unsigned" >/dev/null 2>&1 || cp "$file" "$unsigned"
-    local timestamp=()
-    [ -z "${TAMBERLYN_SIGN_TIMESTAMP:-}" ] || timestamp=(-ts "$TAMBERLYN_SIGN_TIMESTAMP")
-    if ! printf '%s' "${TAMBERLYN_SIGN_PASSWORD:-}" | osslsigncode sign -pkcs12 "$TAMBERLYN_SIGN_CERT" -readpass - \
-        -h sha256 -n Tamberlyn -i https://varnolt.example/tamberlyn "${timestamp[@]}" \
-        -in "$unsigned" -out "$file.signed" >/dev/null; then
-        rm -f "$unsigned" "$file.signed"
-        echo "build-windows: could not sign $file with $TAMBERLYN_SIGN_CERT" >&2
-        exit 1
-    fi
-    mv "$file.signed" "$file"
-    rm -f "$unsigned"
-    echo "build-windows: signed $file"
-}
+# replaces any earlier one), then the installer made again from it, whose
+# uninstaller makensis has signed, then the installer itself.
 if [ -n "${TAMBERLYN_SIGN_CERT:-}" ]; then
-    sign "$build_dir/Tamberlyn.exe"
+    bash tools/sign-windows.sh "$build_dir/Tamberlyn.exe"
     rm -f "$build_dir"/Tamberlyn-*-setup.exe
     nice -n 10 cmake --build "$build_dir" -j"$jobs" --target tamberlyn_setup
     for setup in "$build_dir"/Tamberlyn-*-setup.exe; do
-        sign "$setup"
+        bash tools/sign-windows.sh "$setup"
     done
 fi

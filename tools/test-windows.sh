@@ -23,6 +23,9 @@ if [ -z "${TAMBERLYN_SIGN_CERT:-}" ]; then
     export TAMBERLYN_SIGN_CERT=$signing/cert.pfx
     TAMBERLYN_SIGN_PASSWORD=$(cat "$signing/password")
     export TAMBERLYN_SIGN_PASSWORD
+    # A throwaway certificate that expires within days: its signatures need
+    # no time stamp (and the tests reach no time-stamp server).
+    export TAMBERLYN_SIGN_TIMESTAMP=none
 fi
 bash tools/build-windows.sh
 built=$SECONDS

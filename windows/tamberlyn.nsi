@@ -10,7 +10,11 @@
 ; and changes nothing. The uninstaller gives its exit code only when run in
 ; place: Uninstall.exe /S _?=<program folder>.
 ;
-; makensis -DPROGRAM_FOLDER=<build folder> -DOUTFILE=<setup.exe> -DVERSION=7.00 tamberlyn.nsi
+; makensis -DPROGRAM_FOLDER=<build folder> -DOUTFILE=<setup.exe> -DVERSION=7.00 -DICON=<icon.ico>
+;          [-DSIGN_SCRIPT=<tools/sign-windows.sh>] tamberlyn.nsi
+; With SIGN_SCRIPT, the uninstaller is handed to it as makensis writes it, so
+; that it carries the publisher's signature too (the script signs only when a
+; certificate is given).
 
 Unicode true
 Target amd64-unicode
@@ -19,6 +23,12 @@ RequestExecutionLevel admin
 ; Themed pages, drawn sharp at every scale.
 XPStyle on
 ManifestDPIAware true
+; The same installer from the same files on every build: no file times are
+; stored (installed files take the time of the installation).
+SetDateSave off
+!ifdef SIGN_SCRIPT
+    !uninstfinalize 'bash "${SIGN_SCRIPT}" "%1"' = 0
+!endif
 
 !include LogicLib.nsh
 !include FileFunc.nsh

@@ -5,7 +5,8 @@
 # PowerPoint (only the not-installed message, then it ends) and with the
 # stand-ins for PowerPoint registered (its main window comes up); while it
 # runs, neither the setup nor the uninstaller changes anything (silent: exit
-# code 32; interactive: a box asks to close it); then a silent uninstall,
+# code 32; interactive: a box asks to close it); the installed uninstaller's
+# signature, when the build is signed; then a silent uninstall,
 # which must remove everything it installed and leave the user's settings
 # alone.
 #
@@ -72,6 +73,12 @@ for file in Tamberlyn.exe templates.dat HAND-M.CUR x/o.cjs Uninstall.exe; do
     [ -f "$program_folder/$file" ] || fail "$file was not installed"
 done
 [ -f "$shortcut" ] || fail "no Start menu entry"
+# The uninstaller the setup wrote carries the same signature as the setup,
+# when the build was signed with the tests' certificate.
+if [ -f "$build_dir/signing/cert.pem" ]; then
+    bash "$here/check-signatures.sh" "$build_dir/signing/cert.pem" "$program_folder/Uninstall.exe" \
+        || fail "the installed Uninstall.exe is not signed"
+fi
 cmp -s "$program_folder/templates.dat" "$build_dir/templates.dat" || fail "templates.dat was not replaced"
 cmp -s "$program_folder/Tamberlyn.exe" "$build_dir/Tamberlyn.exe" || fail "Tamberlyn.exe differs"
 [ "$(value "$uninstall_key" DisplayVersion)" = 7.00 ] || fail "the entry for removal is not this version's"

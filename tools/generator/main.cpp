@@ -14,9 +14,12 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 namespace {
@@ -64,10 +67,61 @@ QByteArray png(const QImage &image)
     return bytes;
 }
 
+// The previews' text is drawn with exactly the font files the build names
+// (TAMBERLYN_GENERATOR_FONTS), never with a family the machine resolves: a
+// second Liberation or a user's font would otherwise change the pictures.
+// fontconfig gets a configuration of its own with no font folder and none of
+// the machine's rendering settings, so that the fonts loaded here by path are
+// the only ones there are. Call before the application object exists.
+bool isolateFonts(const QTemporaryDir &dir)
+{
+    QFile config(dir.filePath(QStringLiteral("fonts.conf")));
+    if (!dir.isValid() || !config.open(QIODevice::WriteOnly)
+        || config.write("<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n") < 0) {
+        err() << "cannot write a font configuration: " << config.errorString() << Qt::endl;
+        return false;
+    }
+    config.close();
+    qputenv("FONTCONFIG_FILE", QFile::encodeName(config.fileName()));
+    qunsetenv("FONTCONFIG_PATH");
+    qunsetenv("FONTCONFIG_SYSROOT");
+    return true;
+}
+
+// Loads the named font files; each must load, and each family a design's
+// theme font is drawn with must then resolve to one of them.
+bool loadFonts(const QList<Design> &designs)
+{
+    QStringList families;
+    for (const QString &file : QStringLiteral(TAMBERLYN_GENERATOR_FONTS).split(QLatin1Char('|'))) {
+        const int id = QFontDatabase::addApplicationFont(file);
+        if (id < 0) {
+            err() << file << ": cannot load this font file, which the previews are drawn with "
+                  << "(tools/setup-debian.sh installs its package)" << Qt::endl;
+            return false;
+        }
+        families += QFontDatabase::applicationFontFamilies(id);
+    }
+    for (const Design &d : designs) {
+        for (const QString &themeFont : {d.majorFont, d.minorFont}) {
+            const QString family = renderingFamily(themeFont);
+            if (!families.contains(family) || QFontInfo(QFont(family)).family() != family) {
+                err() << d.name << ": no font file of the family " << family << " (for " << themeFont
+                      << ") among the generator's fonts" << Qt::endl;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    const QTemporaryDir fontConfigDir;
+    if (!isolateFonts(fontConfigDir))
+        return 1;
     QGuiApplication app(argc, argv); // fonts for the preview titles
     const QStringList args = app.arguments();
     if (args.size() != 3) {
@@ -85,6 +139,8 @@ int main(int argc, char *argv[])
               << Qt::endl;
         return 1;
     }
+    if (!loadFonts(designs))
+        return 1;
     const QDir out(args[2]);
     bool ok = true;
     QList<QByteArray> packages, labels;
