@@ -3,13 +3,13 @@
 #include <QString>
 
 // The product name: window caption, settings section, source of the title,
-// and the application name main() gives QCoreApplication.
+// and the application name start-up (app/startup.cpp) gives QCoreApplication.
 inline const QString ProductName = QStringLiteral("Tamberlyn");
-// The organization name main() gives QCoreApplication; the settings are kept
+// The organization name start-up gives QCoreApplication; the settings are kept
 // under it.
 inline const QString OrganizationName = QStringLiteral("Varnolt");
 
-// The desktop entry's name without ".desktop", which main() gives the
+// The desktop entry's name without ".desktop", which start-up gives the
 // application: Wayland desktops match the window to its menu entry and icon by
 // it (the window's app_id).
 inline const QString DesktopFileName = QStringLiteral(TAMBERLYN_DESKTOP_ID);

@@ -1,6 +1,7 @@
 #include "host/automationthread_win.h"
 
 #include "core/boundedwait.h"
+#include "host/comobject_win.h"
 
 #include <objbase.h>
 
@@ -31,39 +32,13 @@ private:
     HANDLE m_handle;
 };
 
-// COM interfaces have no virtual destructor: the object deletes itself in
-// Release, through its own type.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-
 // Makes a call that PowerPoint turns away as busy again, within the busy
 // bound, and notes when it gave one up. Registered on the automation
 // thread for as long as the thread lives.
-class MessageFilter final : public IMessageFilter
+class MessageFilter final : public ComObject<IMessageFilter, IID_IMessageFilter>
 {
 public:
     explicit MessageFilter(Apartment &apartment) : m_apartment(apartment) {}
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMessageFilter)) {
-            *object = static_cast<IMessageFilter *>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     // Nothing calls into this thread: we are only a client.
     DWORD STDMETHODCALLTYPE HandleInComingCall(DWORD, HTASK, DWORD, LPINTERFACEINFO) override
@@ -95,10 +70,7 @@ public:
 
 private:
     Apartment &m_apartment;
-    std::atomic<ULONG> m_references{1};
 };
-
-#pragma GCC diagnostic pop
 
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "core/applicationtitle.h"
 #include "core/failure.h"
 #include "host/automationthread_win.h"
+#include "host/comobject_win.h"
 #include "host/powerpoint_win.h"
 
 #include "fakedialogs.h"
@@ -38,36 +39,13 @@ PowerPointCalls::Bounds ShortBounds()
     return bounds;
 }
 
-// COM interfaces have no virtual destructor: the object deletes itself in
-// Release, through its own type.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-
 // The smallest object that COM marshals between apartments (IDispatch has
 // its proxy in the system); GetTypeInfoCount tells `called`.
-class CallCounter final : public IDispatch
+class CallCounter final : public ComObject<IDispatch, IID_IDispatch>
 {
 public:
     explicit CallCounter(std::function<void()> called) : m_called(std::move(called)) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **object) override
-    {
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch)) {
-            *object = static_cast<IDispatch *>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *count) override
     {
         m_called();
@@ -83,10 +61,7 @@ public:
 
 private:
     std::function<void()> m_called;
-    std::atomic<ULONG> m_references{1};
 };
-
-#pragma GCC diagnostic pop
 
 } // namespace
 

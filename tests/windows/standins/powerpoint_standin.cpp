@@ -18,6 +18,8 @@
 
 #include "standinlog.h"
 
+#include "host/comobject_win.h"
+
 #include <objbase.h>
 #include <oleauto.h>
 
@@ -74,46 +76,18 @@ HRESULT Lookup(const Member *members, int count, LPOLESTR *names, UINT nameCount
 }
 
 // IDispatch with reference counting; the members are the subclass's.
-class DispatchObject : public IDispatch
+class DispatchObject : public ComObject<IDispatch, IID_IDispatch>
 {
 public:
     DispatchObject() { ObjectMade(); }
-    virtual ~DispatchObject() { ObjectGone(); }
+    ~DispatchObject() override { ObjectGone(); }
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void **object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch)) {
-            *object = static_cast<IDispatch *>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++m_references; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0) {
-            released();
-            delete this;
-        }
-        return left;
-    }
     HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT *count) override
     {
         *count = 0;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo **) override { return E_NOTIMPL; }
-
-protected:
-    virtual void released() {}
-
-private:
-    ULONG m_references = 1;
 };
 
 // Fills in an automation error the way a server reports one.
@@ -211,7 +185,7 @@ public:
     }
 
 protected:
-    void released() override { StandIn::Record(L"release"); }
+    void lastReleased() override { StandIn::Record(L"release"); }
 
 private:
     long m_visible = 0;
