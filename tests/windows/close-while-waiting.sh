@@ -77,7 +77,8 @@ done
 grep -q ' Open ' "$log" || fail "Start did not get as far as Open"
 echo "Open is hung; closing the window"
 closed=$SECONDS
-xdotool key --window "$window" alt+F4
+# The window may be gone before the last key is sent: what counts is the end.
+xdotool key --window "$window" alt+F4 || true
 for _ in $(seq 1 120); do
     kill -0 "$started" 2>/dev/null || break
     sleep 0.25
