@@ -20,11 +20,13 @@ public:
     // application title, as for every box without a caption of its own.
     void message(const QString &text, const QString &caption = {}, Icon icon = Icon::None);
 
-    // A modal box about another program that keeps turning our calls away,
-    // with the buttons Switch To, Retry and Cancel, and the application title
-    // as its caption. Switch To runs `switchTo` and leaves the box up, so
-    // that the user can finish in the other program and come back to choose;
-    // closing the box is Cancel.
+    // A box about another program that keeps turning our calls away, with
+    // the buttons Switch To, Retry and Cancel, and the application title as
+    // its caption; returns once it is answered. It stays in front of the main
+    // window without blocking it, so that the main window can still be
+    // closed. Switch To runs `switchTo` and leaves the box up, so that the
+    // user can finish in the other program and come back to choose; closing
+    // the box is Cancel.
     BusyAnswer askWhenBusy(const QString &text, const std::function<void()> &switchTo);
 
     // A modal folder picker. Returns the chosen folder without a trailing

@@ -195,6 +195,13 @@ bool AutomationThread::stuck() const
     return m_stuck;
 }
 
+std::shared_ptr<void> AutomationThread::holdUnderWay() const
+{
+    const std::shared_ptr<std::atomic<int>> count = m_shared->underWay;
+    ++*count;
+    return std::shared_ptr<void>(nullptr, [count](void *) { --*count; });
+}
+
 AutomationThread::Wait AutomationThread::run(std::function<ComResult(Apartment &)> call, ComResult &result)
 {
     if (m_stuck)

@@ -84,6 +84,11 @@ public:
 
     bool stuck() const;
 
+    // Counts as a call under way for as long as the result is held: the run
+    // is between two tries of one call, while the user is asked whether to
+    // try again. Closing the window then ends the program as during a call.
+    std::shared_ptr<void> holdUnderWay() const;
+
 private:
     struct Shared;
     std::shared_ptr<Shared> m_shared;

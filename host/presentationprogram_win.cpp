@@ -401,6 +401,7 @@ void CallPowerPoint(AutomationThread &thread, const Bounds &bounds, Dialogs *dia
         // take the call, so it may be made again. The user says whether.
         if (result.busy && dialogs) {
             const DWORD busyThread = result.busyThread;
+            const std::shared_ptr<void> asking = thread.holdUnderWay();
             const Dialogs::BusyAnswer answer = dialogs->askWhenBusy(
                 PowerPointBusyQuestion(), [&windows, busyThread] { windows.bringForward(busyThread); });
             if (answer == Dialogs::BusyAnswer::Retry)

@@ -67,6 +67,24 @@ void WhenShown(std::function<void(T *)> answer, int attemptsLeft = 500)
     });
 }
 
+// The same for a box that blocks no window: the visible message box.
+void WhenBoxShown(std::function<void(QDialog *)> answer, int attemptsLeft = 500)
+{
+    QTimer::singleShot(10, qApp, [answer, attemptsLeft] {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QDialog *>(window);
+            if (box && box->isVisible() && box->objectName() == QLatin1String("MessageDialog")) {
+                answer(box);
+                return;
+            }
+        }
+        if (attemptsLeft > 0)
+            WhenBoxShown(answer, attemptsLeft - 1);
+        else
+            QTest::qFail("no message box came up", __FILE__, __LINE__);
+    });
+}
+
 // The picker's pieces, found by their names.
 QTreeView *Folders(QDialog *picker)
 {
@@ -579,7 +597,10 @@ void TestAddFolder::busyBox()
     QWidget *parent = nullptr;
     bool warning = false;
     bool upAfterSwitching = true;
+    bool blocksNoWindow = true;
     std::function<void(QDialog *)> press = [&](QDialog *box) {
+        // The main window stays open to the user: it can still be closed.
+        blocksNoWindow = blocksNoWindow && !QApplication::activeModalWidget() && m_owner->isEnabled();
         if (seenButtons.isEmpty()) {
             for (const QAbstractButton *button : box->findChild<QDialogButtonBox *>()->buttons())
                 seenButtons << button->objectName() + QLatin1Char('=') + button->text();
@@ -597,16 +618,17 @@ void TestAddFolder::busyBox()
         box->findChild<QPushButton *>(name)->click();
         if (name == QLatin1String("SwitchTo")) {
             upAfterSwitching = upAfterSwitching && box->isVisible();
-            WhenShown<QDialog>(press);
+            WhenBoxShown(press);
         }
     };
-    WhenShown<QDialog>(press);
+    WhenBoxShown(press);
 
     const Dialogs::BusyAnswer given = m_dialogs.askWhenBusy(text, [&switched] { ++switched; });
 
     QCOMPARE(int(given), answer);
     QCOMPARE(switched, switches);
     QVERIFY(upAfterSwitching);
+    QVERIFY(blocksNoWindow);
     QVERIFY(pressed.isEmpty());
     std::sort(seenButtons.begin(), seenButtons.end());
     QCOMPARE(seenButtons, (QStringList{QStringLiteral("Cancel=Cancel"), QStringLiteral("Retry=Retry"),

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QEventLoop>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -195,7 +196,9 @@ void QtDialogs::showMessage(const QString &text, const QString &caption, Icon ic
 }
 
 // The busy box: the message box with the warning icon and three buttons in
-// the order of OLE's own busy box. Switch To leaves it up.
+// the order of OLE's own busy box. Switch To leaves it up. It blocks no
+// window: closing the main window, which a modal box would refuse, still
+// ends the program while the box is up.
 Dialogs::BusyAnswer QtDialogs::showBusyQuestion(const QString &text, const QString &caption,
                                                 const std::function<void()> &switchTo)
 {
@@ -214,7 +217,12 @@ Dialogs::BusyAnswer QtDialogs::showBusyQuestion(const QString &text, const QStri
     QObject::connect(switchButton, &QPushButton::clicked, &box, [&switchTo] { switchTo(); });
     QObject::connect(retry, &QPushButton::clicked, &box, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, &box, &QDialog::reject);
-    return box.exec() == QDialog::Accepted ? BusyAnswer::Retry : BusyAnswer::Cancel;
+    box.setWindowModality(Qt::NonModal);
+    QEventLoop answered;
+    QObject::connect(&box, &QDialog::finished, &answered, &QEventLoop::quit);
+    box.show();
+    answered.exec();
+    return box.result() == QDialog::Accepted ? BusyAnswer::Retry : BusyAnswer::Cancel;
 }
 
 QWidget *QtDialogs::boxOwner() const

@@ -34,6 +34,8 @@ Dialogs::BusyAnswer FakeDialogs::showBusyQuestion(const QString &text, const QSt
                                                   const std::function<void()> &switchTo)
 {
     busyQuestions.append({text, caption, {}});
+    if (onBusyQuestion)
+        onBusyQuestion();
     for (;;) {
         const BusyButton button = busyAnswers.isEmpty() ? BusyButton::Cancel : busyAnswers.takeFirst();
         busyQuestions.last().pressed.append(button);

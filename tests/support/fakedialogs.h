@@ -39,10 +39,11 @@ public:
     QList<BusyQuestion> busyQuestions;
     QList<BusyButton> busyAnswers; // taken from the front; none left = Cancel
     QList<Browse> browses;
-    QStringList browseAnswers;       // taken from the front; empty = cancel
-    std::function<void()> onMessage; // runs while a box would be open
-    std::function<void()> onBrowse;  // runs while the picker would be open
-    bool failNextBrowse = false;     // the picker itself fails
+    QStringList browseAnswers;            // taken from the front; empty = cancel
+    std::function<void()> onMessage;      // runs while a box would be open
+    std::function<void()> onBusyQuestion; // runs while the busy box would be open
+    std::function<void()> onBrowse;       // runs while the picker would be open
+    bool failNextBrowse = false;          // the picker itself fails
 
     QStringList texts() const;
     QString browseForFolder(QWidget *owner, const QString &prompt, const QString &initialFolder) override;

@@ -355,7 +355,12 @@ void TestWinAutomationThread::busyBoxAnswers()
     for (const int answer : answers)
         dialogs.busyAnswers << FakeDialogs::BusyButton(answer);
     RecordingWindows windows;
-    AutomationThread thread(bounds);
+    const auto underWay = std::make_shared<std::atomic<int>>(0);
+    AutomationThread thread(bounds, underWay);
+    // While the user is asked, the run counts as under way: closing the
+    // window then ends the program, as during a call.
+    QList<int> underWayWhileAsked;
+    dialogs.onBusyQuestion = [&underWayWhileAsked, underWay] { underWayWhileAsked << underWay->load(); };
 
     struct Seen
     {
@@ -397,6 +402,8 @@ void TestWinAutomationThread::busyBoxAnswers()
     }
     QCOMPARE(windows.broughtForward(), std::vector<DWORD>(size_t(switches), powerPointThread));
     QVERIFY(windows.allowed().isEmpty());
+    QCOMPARE(underWayWhileAsked, QList<int>(boxes, 1));
+    QCOMPARE(underWay->load(), 0);
 }
 
 // Closing the window leaves every event loop: the wait ends at once rather
