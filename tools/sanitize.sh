@@ -18,4 +18,17 @@ export LSAN_OPTIONS="suppressions=$PWD/tools/lsan-suppressions.txt:print_suppres
 # keeps its type and service caches for the life of the process), not our
 # code alone; the end-to-end tests drive the same program the suites already
 # cover.
-ctest --test-dir build-asan --output-on-failure --timeout 900 -LE libreoffice -E e2e
+log=build-asan/sanitize-tests.log
+status=0
+ctest --test-dir build-asan --output-on-failure --timeout 900 -LE libreoffice -E e2e --output-log "$log" || status=$?
+# LeakSanitizer stops every thread to look for leaks at exit; now and then on
+# a loaded machine its own tracer crashes ("LeakSanitizer has encountered a
+# fatal error"), which is no finding about our code. Only then, and only when
+# no sanitizer reported anything, are the failed suites run once more.
+if [ "$status" -ne 0 ] && grep -q 'LeakSanitizer has encountered a fatal error' "$log" \
+    && ! grep -qE 'ERROR: [A-Za-z]+Sanitizer:|runtime error:|FAIL!' "$log"; then
+    echo "LeakSanitizer's tracer failed, not a test: the failed suites once more"
+    status=0
+    ctest --test-dir build-asan --output-on-failure --timeout 900 --rerun-failed || status=$?
+fi
+exit "$status"
