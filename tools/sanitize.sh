@@ -21,14 +21,18 @@ export LSAN_OPTIONS="suppressions=$PWD/tools/lsan-suppressions.txt:print_suppres
 log=build-asan/sanitize-tests.log
 status=0
 ctest --test-dir build-asan --output-on-failure --timeout 900 -LE libreoffice -E e2e --output-log "$log" || status=$?
-# LeakSanitizer stops every thread to look for leaks at exit; now and then on
-# a loaded machine its own tracer crashes ("LeakSanitizer has encountered a
-# fatal error"), which is no finding about our code. Only then, and only when
-# no sanitizer reported anything, are the failed suites run once more.
+# LeakSanitizer stops every thread to look for leaks at exit. In some
+# layouts of memory (the build folder's path changes it) its own tracer
+# crashes reading the thread-local storage of a thread that GLib keeps
+# ("LeakSanitizer has encountered a fatal error"): no finding about our code.
+# Only then, and only when no sanitizer reported anything, are the failed
+# suites run once more with thread-local storage left out of the roots. That
+# is stricter, not looser: memory reachable only from there counts as leaked.
 if [ "$status" -ne 0 ] && grep -q 'LeakSanitizer has encountered a fatal error' "$log" \
     && ! grep -qE 'ERROR: [A-Za-z]+Sanitizer:|runtime error:|FAIL!' "$log"; then
-    echo "LeakSanitizer's tracer failed, not a test: the failed suites once more"
+    echo "LeakSanitizer's tracer failed, not a test: the failed suites once more, without thread-local roots"
     status=0
-    ctest --test-dir build-asan --output-on-failure --timeout 900 --rerun-failed || status=$?
+    LSAN_OPTIONS="$LSAN_OPTIONS:use_tls=0" \
+        ctest --test-dir build-asan --output-on-failure --timeout 900 --rerun-failed || status=$?
 fi
 exit "$status"
